@@ -1,0 +1,37 @@
+#pragma once
+// A failure of a statement: the one exception type of the library. It carries what an error
+// report needs (number, description, source); the procedure that catches it adds its own name.
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class Failure : public std::exception {
+public:
+    Failure(int32_t number, QString description, QString source = {});
+
+    int32_t number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+    // Faults of the library's own code, numbered as the automation runtime numbers them.
+    static Failure overflow();             // 6
+    static Failure subscriptOutOfRange();  // 9
+    static Failure divisionByZero();       // 11
+    static Failure typeMismatch();         // 13
+    static Failure objectNotSet();         // 91
+    static Failure invalidUseOfNull();     // 94
+    static Failure noSuchMember();         // 438
+    static Failure fileNotFound();         // 53
+
+private:
+    int32_t number_;
+    QString description_;
+    QString source_;
+    std::string what_;
+};
+
+// The source named by faults of the library's own code: the library's base name (see
+// libraryBaseName), as the runtime names the project that raised an error.
+QString runtimeSource();

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// The base name of the file that holds this code (the shared library when the code is loaded
+// from one, the program otherwise), without folder and extension: "Tessaro" for Tessaro.so.
+// Empty when the loader cannot tell.
+QString libraryBaseName();

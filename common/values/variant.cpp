@@ -1,0 +1,258 @@
+#include "common/values/variant.h"
+
+#include "common/values/checked_array.h"
+#include "common/values/failure.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Text as a number: blanks around an optionally signed decimal, with an optional exponent.
+bool parseNumber(const QString& text, double& out) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch()) return false;
+    bool ok = false;
+    out = match.captured(1).toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+double checkedRange(double value, double low, double high) {
+    if (std::isnan(value) || value < low || value > high) throw Failure::overflow();
+    return value;
+}
+
+// The text form of a Double or Single: shortest decimal with the given significant digits,
+// exponent written as E+16 / E-05 like the runtime.
+QString numberText(double value, int digits) {
+    if (value == 0) return QStringLiteral("0");
+    QString text = QString::number(value, 'g', digits);
+    const int e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        QString mantissa = text.left(e);
+        QString exponent = text.mid(e + 1);
+        const QChar sign = exponent.startsWith(QLatin1Char('-')) ? QLatin1Char('-') : QLatin1Char('+');
+        exponent.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
+        while (exponent.size() < 2) exponent.prepend(QLatin1Char('0'));
+        text = mantissa + QLatin1Char('E') + sign + exponent;
+    }
+    return text;
+}
+
+}  // namespace
+
+double roundHalfEven(double value) { return std::nearbyint(value); }  // default mode: to even
+
+int16_t toIntegerChecked(long long value) {
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+        throw Failure::overflow();
+    }
+    return static_cast<int16_t>(value);
+}
+
+int16_t divideInteger(int16_t a, int16_t b) {
+    if (b == 0) throw Failure::divisionByZero();
+    return toIntegerChecked(static_cast<long long>(a) / b);
+}
+
+Variant::Variant(VariantArray array) : value_(std::make_unique<VariantArray>(std::move(array))) {}
+Variant::~Variant() = default;
+
+Variant::Variant(const Variant& other) { *this = other; }
+
+Variant& Variant::operator=(const Variant& other) {
+    if (this == &other) return *this;
+    if (const auto* array = std::get_if<ArrayPtr>(&other.value_)) {
+        value_ = std::make_unique<VariantArray>(**array);
+    } else {
+        std::visit(
+            [this](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (!std::is_same_v<T, ArrayPtr>) value_ = v;
+            },
+            other.value_);
+    }
+    return *this;
+}
+
+Variant Variant::null() {
+    Variant v;
+    v.value_ = NullTag{};
+    return v;
+}
+
+Variant Variant::other(QString typeName) {
+    Variant v;
+    v.value_ = OtherTag{std::move(typeName)};
+    return v;
+}
+
+Variant::Kind Variant::kind() const { return static_cast<Kind>(value_.index()); }
+
+bool Variant::isNumeric() const {
+    switch (kind()) {
+    case Kind::Integer: case Kind::Long: case Kind::Single: case Kind::Double:
+    case Kind::Byte: case Kind::Boolean: return true;
+    default: return false;
+    }
+}
+
+QString Variant::typeName() const {
+    switch (kind()) {
+    case Kind::Empty: return QStringLiteral("Empty");
+    case Kind::Null: return QStringLiteral("Null");
+    case Kind::Integer: return QStringLiteral("Integer");
+    case Kind::Long: return QStringLiteral("Long");
+    case Kind::Single: return QStringLiteral("Single");
+    case Kind::Double: return QStringLiteral("Double");
+    case Kind::Byte: return QStringLiteral("Byte");
+    case Kind::Boolean: return QStringLiteral("Boolean");
+    case Kind::String: return QStringLiteral("String");
+    case Kind::Array: return QStringLiteral("Variant()");
+    case Kind::Other: return std::get<OtherTag>(value_).name;
+    }
+    return {};
+}
+
+const VariantArray& Variant::array() const {
+    if (const auto* a = std::get_if<ArrayPtr>(&value_)) return **a;
+    throw Failure::typeMismatch();
+}
+
+VariantArray& Variant::array() {
+    if (auto* a = std::get_if<ArrayPtr>(&value_)) return **a;
+    throw Failure::typeMismatch();
+}
+
+double Variant::toDouble() const {
+    switch (kind()) {
+    case Kind::Empty: return 0;
+    case Kind::Null: throw Failure::invalidUseOfNull();
+    case Kind::Integer: return std::get<int16_t>(value_);
+    case Kind::Long: return std::get<int32_t>(value_);
+    case Kind::Single: return std::get<float>(value_);
+    case Kind::Double: return std::get<double>(value_);
+    case Kind::Byte: return std::get<uint8_t>(value_);
+    case Kind::Boolean: return std::get<bool>(value_) ? -1 : 0;
+    case Kind::String: {
+        const QString& text = std::get<QString>(value_);
+        double number = 0;
+        if (parseNumber(text, number)) return number;
+        const QString trimmed = text.trimmed();
+        if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
+        if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+        throw Failure::typeMismatch();
+    }
+    case Kind::Array: case Kind::Other: break;
+    }
+    throw Failure::typeMismatch();
+}
+
+int16_t Variant::toInteger() const {
+    return static_cast<int16_t>(checkedRange(roundHalfEven(toDouble()), -32768, 32767));
+}
+
+int32_t Variant::toLong() const {
+    return static_cast<int32_t>(checkedRange(roundHalfEven(toDouble()), -2147483648.0, 2147483647.0));
+}
+
+uint8_t Variant::toByte() const {
+    return static_cast<uint8_t>(checkedRange(roundHalfEven(toDouble()), 0, 255));
+}
+
+float Variant::toSingle() const {
+    const double d = toDouble();
+    checkedRange(std::fabs(d), 0, std::numeric_limits<float>::max());
+    return static_cast<float>(d);
+}
+
+bool Variant::toBoolean() const { return toDouble() != 0; }
+
+QString Variant::toString() const {
+    switch (kind()) {
+    case Kind::Empty: return QString(QLatin1String(""));
+    case Kind::Null: throw Failure::invalidUseOfNull();
+    case Kind::Integer: return QString::number(std::get<int16_t>(value_));
+    case Kind::Long: return QString::number(std::get<int32_t>(value_));
+    case Kind::Byte: return QString::number(std::get<uint8_t>(value_));
+    case Kind::Single: return numberText(std::get<float>(value_), 7);
+    case Kind::Double: return numberText(std::get<double>(value_), 15);
+    case Kind::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::String: return std::get<QString>(value_);
+    case Kind::Array: case Kind::Other: break;
+    }
+    throw Failure::typeMismatch();
+}
+
+bool Variant::operator==(const Variant& other) const {
+    if (kind() != other.kind()) return false;
+    if (isArray()) return array() == other.array();
+    return value_ == other.value_;
+}
+
+VariantArray::VariantArray(std::vector<Bounds> bounds) : bounds_(std::move(bounds)) {
+    std::size_t total = 1;
+    for (const auto& b : bounds_) {
+        if (b.upper < b.lower - 1) throw Failure::subscriptOutOfRange();
+        total *= static_cast<std::size_t>(b.upper - b.lower + 1);
+    }
+    items_.resize(bounds_.empty() ? 0 : total);
+}
+
+VariantArray VariantArray::ofValues(std::vector<Variant> values) {
+    VariantArray array({{0, static_cast<int>(values.size()) - 1}});
+    array.items_ = std::move(values);
+    return array;
+}
+
+int VariantArray::lbound(int dimension) const {
+    if (dimension < 1 || dimension > dimensions()) throw Failure::subscriptOutOfRange();
+    return bounds_[static_cast<std::size_t>(dimension - 1)].lower;
+}
+
+int VariantArray::ubound(int dimension) const {
+    if (dimension < 1 || dimension > dimensions()) throw Failure::subscriptOutOfRange();
+    return bounds_[static_cast<std::size_t>(dimension - 1)].upper;
+}
+
+std::size_t VariantArray::offset(std::initializer_list<int> index) const {
+    if (index.size() != bounds_.size()) throw Failure::subscriptOutOfRange();
+    std::size_t flat = 0;
+    std::size_t d = 0;
+    for (int i : index) {
+        const Bounds& b = bounds_[d++];
+        if (i < b.lower || i > b.upper) throw Failure::subscriptOutOfRange();
+        flat = flat * static_cast<std::size_t>(b.upper - b.lower + 1) + static_cast<std::size_t>(i - b.lower);
+    }
+    return flat;
+}
+
+Variant& VariantArray::at(std::initializer_list<int> index) { return items_[offset(index)]; }
+const Variant& VariantArray::at(std::initializer_list<int> index) const { return items_[offset(index)]; }
+
+bool VariantArray::operator==(const VariantArray& other) const {
+    if (bounds_.size() != other.bounds_.size() || items_ != other.items_) return false;
+    for (std::size_t i = 0; i < bounds_.size(); ++i) {
+        if (bounds_[i].lower != other.bounds_[i].lower || bounds_[i].upper != other.bounds_[i].upper) return false;
+    }
+    return true;
+}
+
+bool isNumericText(const QString& text) {
+    double ignored = 0;
+    return parseNumber(text, ignored);
+}
+
+QString Str(const Variant& number) {
+    if (!number.isNumeric()) {
+        // Str of numeric text converts it first; anything else is a type mismatch.
+        if (number.kind() != Variant::Kind::String) throw Failure::typeMismatch();
+        return Str(Variant(number.toDouble()));
+    }
+    const double value = number.toDouble();
+    QString text = number.kind() == Variant::Kind::Boolean ? QString::number(value) : number.toString();
+    return value >= 0 ? QLatin1Char(' ') + text : text;
+}

@@ -1,0 +1,61 @@
+#include "outside/components.h"
+
+#include "common/values/failure.h"
+#include "outside/errordisplay/error_display.h"
+#include "outside/files/file_service.h"
+#include "outside/host/message_box.h"
+#include "outside/processdata/data_link.h"
+#include "outside/processdata/variable_access.h"
+
+namespace {
+
+ComponentFactories defaults() {
+    ComponentFactories f;
+    f.messageBox = showModalMessageBox;
+    return f;
+}
+
+ComponentFactories& factories() {
+    static ComponentFactories instance = defaults();
+    return instance;
+}
+
+std::unique_ptr<FileService>& fileServiceSlot() {
+    static std::unique_ptr<FileService> slot;
+    return slot;
+}
+
+std::unique_ptr<VariableAccess>& variableAccessSlot() {
+    static std::unique_ptr<VariableAccess> slot;
+    return slot;
+}
+
+template <typename T, typename Factory>
+T& createOnce(std::unique_ptr<T>& slot, const Factory& factory) {
+    if (!slot) {
+        if (!factory) throw Failure::objectNotSet();
+        slot = factory();
+        if (!slot) throw Failure::objectNotSet();
+    }
+    return *slot;
+}
+
+}  // namespace
+
+ComponentFactories& componentFactories() { return factories(); }
+
+void restoreDefaultComponents() {
+    releaseSharedComponents();
+    factories() = defaults();
+}
+
+FileService& sharedFileService() { return createOnce(fileServiceSlot(), factories().fileService); }
+
+VariableAccess& sharedVariableAccess() {
+    return createOnce(variableAccessSlot(), factories().variableAccess);
+}
+
+void releaseSharedComponents() {
+    fileServiceSlot().reset();
+    variableAccessSlot().reset();
+}

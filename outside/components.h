@@ -1,0 +1,33 @@
+#pragma once
+// The registry of outside components. The host application or a test sets a factory before
+// the first control is created; until then the library's defaults apply (the Qt error
+// display, the installed file service, the embedded process-data server, modal message boxes).
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ErrorDisplay;
+class FileService;
+class VariableAccess;
+class StaticVantic;
+
+struct ComponentFactories {
+    std::function<std::unique_ptr<ErrorDisplay>()> errorDisplay;
+    std::function<std::unique_ptr<FileService>()> fileService;
+    std::function<std::unique_ptr<VariableAccess>()> variableAccess;
+    std::function<std::unique_ptr<StaticVantic>()> dataLink;
+    // Shows a modal message box with an OK button and returns when it is closed.
+    std::function<void(const QString& text)> messageBox;
+};
+
+// The factories in force; change members to replace a component.
+ComponentFactories& componentFactories();
+// Back to the library's defaults, and drops the shared instances below.
+void restoreDefaultComponents();
+
+// The module-wide instances, created on first use through the factories and kept while the
+// library is loaded. A factory that yields nothing raises "object not set" (91).
+FileService& sharedFileService();
+VariableAccess& sharedVariableAccess();
+// Drops the shared instances, so that the next use creates them anew (tests, a new root).
+void releaseSharedComponents();

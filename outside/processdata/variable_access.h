@@ -1,0 +1,13 @@
+#pragma once
+// Single process variables of the process-data server, by name. A failing call raises a
+// Failure with the server's error number and description.
+#include "common/values/variant.h"
+
+#include <QString>
+
+class VariableAccess {
+public:
+    virtual ~VariableAccess() = default;
+    virtual void WriteVariable(const QString& name, Variant& value) = 0;
+    virtual Variant ReadVariable(const QString& name) = 0;
+};

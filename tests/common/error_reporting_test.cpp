@@ -1,0 +1,47 @@
+#include "common/error_reporting.h"
+#include "tests/support/recorders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ErrorReporting, FirstCallFlagFollowsTheDisplayLifetime) {
+    Recorders rec;
+    Procedure p{"Probe"};
+    p([] { throw Failure::overflow(); });
+    p([] { throw Failure::typeMismatch(); });
+    closeErrorDisplay();
+    p([] { throw Failure::divisionByZero(); });
+    ASSERT_EQ(rec.log->reports.size(), 3u);
+    EXPECT_TRUE(rec.log->reports[0].first);
+    EXPECT_FALSE(rec.log->reports[1].first);
+    EXPECT_TRUE(rec.log->reports[2].first);
+    EXPECT_EQ(rec.log->displaysCreated, 2);
+    EXPECT_EQ(rec.log->closeCalls, 1);
+}
+
+TEST(ErrorReporting, EachFailingStepIsReportedInOrderAndTheNextRuns) {
+    Recorders rec;
+    Procedure p{"Drei"};
+    int ran = 0;
+    p([] { throw Failure::overflow(); });
+    p([&] { ++ran; throw Failure::subscriptOutOfRange(); });
+    p([] { throw Failure::objectNotSet(); });
+    p([&] { ++ran; });
+    ASSERT_EQ(rec.log->reports.size(), 3u);
+    EXPECT_EQ(rec.log->procedures(), QStringList({"Drei", "Drei", "Drei"}));
+    EXPECT_EQ(rec.log->reports[0].number, 6);
+    EXPECT_EQ(rec.log->reports[1].number, 9);
+    EXPECT_EQ(rec.log->reports[2].number, 91);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(p.value([]() -> int { throw Failure::overflow(); }, 0), 0);
+}
+
+TEST(ErrorReporting, CloseWithoutReportCallsNothing) {
+    Recorders rec;
+    closeErrorDisplay();
+    EXPECT_EQ(rec.log->closeCalls, 0);
+    EXPECT_EQ(rec.log->displaysCreated, 0);
+}
+
+}  // namespace
