@@ -2,15 +2,22 @@
 
 #include "common/values/failure.h"
 #include "outside/errordisplay/error_display.h"
+#include "outside/errordisplay/qt_error_display.h"
 #include "outside/files/file_service.h"
+#include "outside/files/installed_file_service.h"
 #include "outside/host/message_box.h"
 #include "outside/processdata/data_link.h"
+#include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_access.h"
 
 namespace {
 
 ComponentFactories defaults() {
     ComponentFactories f;
+    f.errorDisplay = makeQtErrorDisplay;
+    f.fileService = makeInstalledFileService;
+    f.variableAccess = makeEmbeddedVariableAccess;
+    f.dataLink = makeEmbeddedDataLink;
     f.messageBox = showModalMessageBox;
     return f;
 }

@@ -1,0 +1,8 @@
+#pragma once
+#include <memory>
+
+class ErrorDisplay;
+
+// The default error display: a small non-modal window that lists every report (time, number,
+// description, source, procedure) and writes one line per report to standard error.
+std::unique_ptr<ErrorDisplay> makeQtErrorDisplay();
