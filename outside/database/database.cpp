@@ -1,0 +1,167 @@
+#include "outside/database/database.h"
+
+#include "common/values/failure.h"
+
+#include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+const QString engineSource = QStringLiteral("SQLite");
+
+Failure itemNotFound(const QString& name) {
+    return {3265, QStringLiteral("Item '%1' not found in this collection").arg(name), engineSource};
+}
+
+void bindValue(SQLite::Statement& statement, int index, const Variant& value) {
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null: statement.bind(index); break;
+    case Variant::Kind::Integer:
+    case Variant::Kind::Long:
+    case Variant::Kind::Byte:
+    case Variant::Kind::Boolean: statement.bind(index, value.toLong()); break;
+    case Variant::Kind::Single:
+    case Variant::Kind::Double: statement.bind(index, value.toDouble()); break;
+    case Variant::Kind::String: statement.bind(index, value.toString().toStdString()); break;
+    case Variant::Kind::Array: {
+        std::string bytes;
+        for (const auto& item : value.array().items()) bytes.push_back(static_cast<char>(item.toByte()));
+        statement.bind(index, bytes.data(), static_cast<int>(bytes.size()));
+        break;
+    }
+    case Variant::Kind::Other: throw Failure::typeMismatch();
+    }
+}
+
+Variant columnValue(const SQLite::Column& column) {
+    switch (column.getType()) {
+    case SQLITE_INTEGER: {
+        const int64_t v = column.getInt64();
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+            return Variant(static_cast<int32_t>(v));
+        }
+        return Variant(static_cast<double>(v));
+    }
+    case SQLITE_FLOAT: return Variant(column.getDouble());
+    case SQLITE_TEXT: return Variant(QString::fromUtf8(column.getText(), column.getBytes()));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const uint8_t*>(column.getBlob());
+        std::vector<Variant> bytes;
+        for (int i = 0; i < column.getBytes(); ++i) bytes.emplace_back(data[i]);
+        return Variant(VariantArray::ofValues(std::move(bytes)));
+    }
+    default: return Variant::null();
+    }
+}
+
+void bindAll(SQLite::Statement& statement, const std::vector<Variant>& parameters) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        bindValue(statement, static_cast<int>(i) + 1, parameters[i]);
+    }
+}
+
+}  // namespace
+
+int DatabaseRow::indexOf(const QString& name) const {
+    const int exact = names_->indexOf(name);
+    if (exact >= 0) return exact;
+    for (int i = 0; i < names_->size(); ++i) {
+        if (names_->at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+const Variant& DatabaseRow::value(int column) const {
+    if (column < 0 || column >= columnCount()) throw itemNotFound(QString::number(column));
+    return values_[static_cast<std::size_t>(column)];
+}
+
+const Variant& DatabaseRow::value(const QString& name) const {
+    const int i = indexOf(name);
+    if (i < 0) throw itemNotFound(name);
+    return values_[static_cast<std::size_t>(i)];
+}
+
+Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs) : fileName_(fileName) {
+    try {
+        const int flags = mode == Mode::Read ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(), flags,
+                                                 busyTimeoutMs);
+    } catch (const std::exception& error) {
+        fail(error);
+    }
+}
+
+Database::~Database() = default;
+
+void Database::fail(const std::exception& error) const {
+    int code = SQLITE_ERROR;
+    if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error)) {
+        if (sqlite->getErrorCode() > 0) code = sqlite->getErrorCode() & 0xff;
+    }
+    throw Failure(sqliteFailureBase + code,
+                  QStringLiteral("Database '%1': %2").arg(fileName_, QString::fromUtf8(error.what())),
+                  engineSource);
+}
+
+void Database::query(const char* sql, const std::vector<Variant>& parameters,
+                     const std::function<void(const DatabaseRow&)>& row) {
+    try {
+        SQLite::Statement statement(*db_, sql);
+        bindAll(statement, parameters);
+        auto names = std::make_shared<QStringList>();
+        for (int i = 0; i < statement.getColumnCount(); ++i) {
+            names->append(QString::fromUtf8(statement.getColumnName(i)));
+        }
+        while (statement.executeStep()) {
+            std::vector<Variant> values;
+            values.reserve(static_cast<std::size_t>(statement.getColumnCount()));
+            for (int i = 0; i < statement.getColumnCount(); ++i) values.push_back(columnValue(statement.getColumn(i)));
+            row(DatabaseRow(names, std::move(values)));
+        }
+    } catch (const Failure&) {
+        throw;
+    } catch (const std::exception& error) {
+        fail(error);
+    }
+}
+
+int Database::execute(const char* sql, const std::vector<Variant>& parameters) {
+    try {
+        SQLite::Statement statement(*db_, sql);
+        bindAll(statement, parameters);
+        return statement.exec();
+    } catch (const Failure&) {
+        throw;
+    } catch (const std::exception& error) {
+        fail(error);
+    }
+}
+
+void Database::transaction(const std::function<void()>& body) {
+    execute("BEGIN IMMEDIATE");
+    try {
+        body();
+        execute("COMMIT");
+    } catch (...) {
+        // A failed COMMIT may already have ended the transaction; a ROLLBACK then fails harmlessly.
+        try {
+            db_->exec("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+bool Database::hasTable(const QString& table) {
+    bool found = false;
+    query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {Variant(table)},
+          [&](const DatabaseRow&) { found = true; });
+    return found;
+}
+
+int64_t Database::lastInsertRowid() const { return db_->getLastInsertRowid(); }

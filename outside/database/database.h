@@ -1,0 +1,92 @@
+#pragma once
+// The database engine: an SQLite 3 file opened for one load or one save and closed again.
+//
+//   Database db{fileName, Database::Mode::Write};
+//   db.transaction([&] {
+//       db.execute("UPDATE PRESET_DEFS SET Max = ? WHERE rowid = ?", {Variant(12.5), Variant(rowid)});
+//   });
+//   db.query("SELECT rowid, * FROM PRESET_DEFS", {}, [&](const DatabaseRow& row) { ... });
+//
+// Rules of use:
+//   - SQL text is fixed in the code (string literals); every value goes in as a bound
+//     parameter. No SQL is ever put together from a value.
+//   - Every engine error becomes a Failure: number = sqliteFailureBase + SQLite's primary
+//     result code (so that they never collide with the runtime's numbers 5 to 94), the
+//     description names the file and carries SQLite's message, the source is "SQLite".
+//   - A database locked by another connection is waited for up to the busy timeout, then
+//     reported (SQLITE_BUSY, number sqliteFailureBase + 5).
+//   - The file must exist: opening never creates one (a missing file is a Failure).
+#include "common/values/variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+// Failure numbers of the database engine: this base plus SQLite's primary result code.
+inline constexpr int32_t sqliteFailureBase = 30000;
+inline constexpr int32_t sqliteBusyFailure = sqliteFailureBase + 5;       // SQLITE_BUSY
+inline constexpr int32_t sqliteCantOpenFailure = sqliteFailureBase + 14;  // SQLITE_CANTOPEN
+inline constexpr int32_t sqliteNotADbFailure = sqliteFailureBase + 26;    // SQLITE_NOTADB
+inline constexpr int32_t sqliteErrorFailure = sqliteFailureBase + 1;      // SQLITE_ERROR (no such table …)
+
+// One result row. Values: NULL is Variant::null(), INTEGER a Long when it fits 32 bits and a
+// Double otherwise, REAL a Double, TEXT a String (UTF-8), BLOB a one-dimensional array of Bytes.
+class DatabaseRow {
+public:
+    DatabaseRow(std::shared_ptr<const QStringList> names, std::vector<Variant> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+
+    int columnCount() const { return static_cast<int>(values_.size()); }
+    const QStringList& columnNames() const { return *names_; }
+    // The value of a column by position (0-based) or by name (exact, then without regard to
+    // letter case, as SQLite matches column names). An unknown column raises Failure 3265
+    // ("Item not found in this collection"), as a field looked up by a wrong name does.
+    const Variant& value(int column) const;
+    const Variant& value(const QString& name) const;
+    bool has(const QString& name) const { return indexOf(name) >= 0; }
+
+private:
+    int indexOf(const QString& name) const;
+    std::shared_ptr<const QStringList> names_;
+    std::vector<Variant> values_;
+};
+
+class Database {
+public:
+    enum class Mode { Read, Write };
+    static constexpr int defaultBusyTimeoutMs = 2000;
+
+    // Opens an existing file (read-only or read-write) with a bounded busy timeout.
+    Database(const QString& fileName, Mode mode, int busyTimeoutMs = defaultBusyTimeoutMs);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs a statement that yields rows; `row` is called for each, in the order of the query.
+    // A failure of `row` stops the query and passes to the caller.
+    void query(const char* sql, const std::vector<Variant>& parameters,
+               const std::function<void(const DatabaseRow&)>& row);
+    // Runs a statement without rows; returns the number of rows it changed.
+    int execute(const char* sql, const std::vector<Variant>& parameters = {});
+    // Runs `body` in one transaction that takes the write lock up front (BEGIN IMMEDIATE, so a
+    // second writer waits at the start, not half-way through). Commits when `body` returns;
+    // any failure rolls everything back and passes on. Nothing of a failed body is kept.
+    void transaction(const std::function<void()>& body);
+    // Whether the file holds a table of this name (tests and the admin tool).
+    bool hasTable(const QString& table);
+    int64_t lastInsertRowid() const;
+
+    const QString& fileName() const { return fileName_; }
+
+private:
+    [[noreturn]] void fail(const std::exception& error) const;
+    QString fileName_;
+    std::unique_ptr<SQLite::Database> db_;
+};
