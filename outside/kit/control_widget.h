@@ -1,0 +1,19 @@
+#pragma once
+// The base of every kit and panel widget: a QWidget that is also a ChildControl, so that the
+// layout code places it in twips and reaches its font size and class name.
+//
+// QWidget and ChildControl both name setVisible and setEnabled; this class settles the
+// ambiguity: both calls reach the widget, and ChildControl's Visible()/Enabled() read it.
+#include "outside/host/child_control.h"
+
+#include <QWidget>
+
+class ControlWidget : public QWidget, public ChildControl {
+public:
+    ControlWidget(QWidget* parent, const QString& className)
+        : QWidget(parent), ChildControl(this, className) {}
+
+    // QWidget::setVisible is virtual; ChildControl::setVisible calls it on the widget.
+    void setVisible(bool visible) override { QWidget::setVisible(visible); }
+    void setEnabled(bool enabled) { QWidget::setEnabled(enabled); }
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The panel's language texts: one module-wide table, loaded on first use from a UTF-8 file of
+// the installation tree (by default "Language\Texts.txt", resolved through the shared file
+// service), with one column per language. See docs/kit.md for the file format.
+//
+// A key without a text in the current language yields the key itself, so that a label is
+// never empty; each such key is reported once through the missing-text hook.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace language {
+
+// The relative name of the table file; takes effect at the next load.
+void setTableFile(const QString& relativeName);
+QString tableFile();
+
+// The text of a key in the current language, or the key itself when the table has none.
+QString text(const QString& key);
+// Whether the table has a non-empty text for the key in the current language.
+bool hasText(const QString& key);
+
+// The language codes of the table's header line ("de", "en", "ar" …), in column order.
+QStringList languages();
+// The current language; at load it is the first column unless one was chosen before.
+QString current();
+// Switches the language; every live label shows its key's text in it at once. An unknown
+// code is kept (all keys then show themselves), so a later table can bring it.
+void setCurrent(const QString& code);
+
+// Called once per key that has no text (and once per unreadable table). The default writes
+// one line to standard error; the host may route it to its own reporting.
+using MissingTextHook = std::function<void(const QString& message)>;
+void setMissingTextHook(MissingTextHook hook);
+
+// Listeners that follow the current language (the labels). Returns an id for removal.
+int addListener(std::function<void()> listener);
+void removeListener(int id);
+
+// Loads the table anew at the next use (after the file changed).
+void reload();
+// Back to the state of a freshly loaded library: no table, default file name, no chosen
+// language, default hook, reported keys forgotten. Listeners stay. For tests.
+void reset();
+
+}  // namespace language
