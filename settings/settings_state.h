@@ -1,0 +1,4 @@
+#pragma once
+// One call that puts the module-wide state of the INI files and preset definitions back to
+// how it is when the library is loaded: the line image and the definition table (tests).
+void resetSettingsState();
