@@ -1,0 +1,47 @@
+#include "common/file_names.h"
+
+#include "common/error_reporting.h"
+#include "common/values/failure.h"
+#include "common/values/library_name.h"
+#include "outside/components.h"
+#include "outside/files/file_service.h"
+#include "outside/host/message_box.h"
+#include "outside/host/picture_loader.h"
+
+#include <QFileInfo>
+
+QString HoleDateiNamen(const QString& Datei) {
+    Procedure p{"HoleDateiNamen"};
+    QString result;
+    QString full;
+    // A name the service refuses or cannot resolve is reported; there is no name to show then.
+    if (!p([&] { full = sharedFileService().ResolveFileName(Datei); })) return result;
+    if (QFileInfo(full).isFile()) {
+        result = full;
+    } else {
+        MsgBox(QStringLiteral("File '") + full + QStringLiteral("' can not be loaded !"));
+    }
+    return result;
+}
+
+QString HoleOCXNamen() {
+    Procedure p{"HoleOCXNamen"};
+    return p.value([] { return libraryBaseName(); }, QString());
+}
+
+QPixmap HoleBild(const QString& Datei) {
+    QPixmap result;
+    const bool failed = silently([&] {
+        QPixmap loaded = loadPicture(sharedFileService().ResolveFileName(Datei));
+        if (loaded.isNull()) throw Failure(481, QStringLiteral("Invalid picture"));
+        result = std::move(loaded);
+    });
+    if (failed) {
+        // The name is resolved again for the message; a name the service refuses is shown as
+        // given, so that the operator still learns which picture is missing.
+        QString shown = Datei;
+        silently([&] { shown = sharedFileService().ResolveFileName(Datei); });
+        MsgBox(QStringLiteral("Picture '") + shown + QStringLiteral("' can not be loaded !"));
+    }
+    return result;
+}

@@ -1,0 +1,153 @@
+#include "common/scaling.h"
+
+#include "common/error_reporting.h"
+#include "common/values/failure.h"
+#include "common/values/variant.h"
+#include "outside/components.h"
+#include "outside/host/child_control.h"
+#include "outside/processdata/variable_access.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int16_t True = -1;
+
+// Floating division as the automation runtime does it: x / 0 is a division by zero, 0 / 0 an
+// overflow (both raise instead of giving infinity or NaN).
+template <typename T>
+T divide(T a, T b) {
+    if (b == 0) throw (a == 0 ? Failure::overflow() : Failure::divisionByZero());
+    return a / b;
+}
+
+// The control a step works on; an empty reference raises "object not set" in that step.
+ChildControl& object(ChildControl* o) {
+    if (!o) throw Failure::objectNotSet();
+    return *o;
+}
+
+// Int(): the next whole number downwards, in single precision as the layout is computed.
+float intOf(float v) { return std::floor(v); }
+
+// Int(length × factor / pixel) × twipsPerPixel: a scaled length on whole pixels.
+float scaledLength(float length, float factor, float pixel, float twipsPerPixel) {
+    const float scaled = length * factor;
+    return intOf(divide(scaled, pixel)) * twipsPerPixel;
+}
+
+}  // namespace
+
+LayoutValues& layoutValues() {
+    static LayoutValues values;
+    return values;
+}
+
+void resetLayoutValues() { layoutValues() = LayoutValues{}; }
+
+void HoleAufloesung(int16_t DesignBreite) {
+    Procedure p{"HoleAufloesung"};
+    LayoutValues& v = layoutValues();
+    int16_t DesignHoehe = 0;
+    switch (DesignBreite) {
+    case 800: DesignHoehe = 600; break;
+    case 1024: DesignHoehe = 768; break;
+    case 1280: DesignHoehe = 1024; break;
+    default: DesignHoehe = 0; break;
+    }
+    p([&] { v.Aufloesung = sharedVariableAccess().ReadVariable(QStringLiteral("parameter<.aufloesung>")).toInteger(); });
+    // The server's width counts only from 800 up to the design width.
+    if (v.Aufloesung > DesignBreite || v.Aufloesung < 800) v.Aufloesung = DesignBreite;
+    v.AufloesungText = QString::number(v.Aufloesung);
+    p([&] {
+        v.TwipsProPixelX = screenTwipsPerPixelX();
+        v.TwipsProPixelY = screenTwipsPerPixelY();
+    });
+    p([&] { v.FaktorX = static_cast<float>(divide<double>(v.Aufloesung, DesignBreite)); });
+    // Only the three panel heights that exist give a vertical factor; any other width keeps it.
+    double panelHeight = 0;
+    switch (v.Aufloesung) {
+    case 800: panelHeight = 600; break;
+    case 1024: panelHeight = 768; break;
+    case 1280: panelHeight = 1024; break;
+    default: break;
+    }
+    if (panelHeight != 0) p([&] { v.FaktorY = static_cast<float>(divide<double>(panelHeight, DesignHoehe)); });
+    p([&] { v.Arabisch = sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.param_client<.arabisch>")).toBoolean(); });
+}
+
+void PosObjekt(ChildControl*& Objekt, float Hoehe, float Links, float Oben, float Breite,
+               int16_t SchriftAnpassen, int16_t MinSchrift, int16_t DesignBreite,
+               int16_t DesignTwipsX, int16_t DesignTwipsY, int16_t AusrichtungBehalten) {
+    Procedure p{"PosObjekt"};
+    const LayoutValues& v = layoutValues();
+    float px = 0.0f;
+    float py = 0.0f;
+    p([&] { px = divide(v.TwipsProPixelX * v.TwipsProPixelX, static_cast<float>(DesignTwipsX)); });
+    p([&] { py = divide(v.TwipsProPixelY * v.TwipsProPixelY, static_cast<float>(DesignTwipsY)); });
+    const bool differs = v.Aufloesung != DesignBreite;
+
+    if (SchriftAnpassen == True) {
+        int16_t Schrift = 0;
+        p([&] { Schrift = Variant(object(Objekt).fontSize()).toInteger(); });
+        if (differs) {
+            p([&] { Schrift = Variant(intOf(object(Objekt).fontSize() * v.FaktorY)).toInteger(); });
+            if (Schrift < MinSchrift) Schrift = MinSchrift;
+        }
+        bool isIndexLabel = false;
+        if (p([&] { isIndexLabel = object(Objekt).className().toUpper() == QLatin1String("VWSINDEX"); })) {
+            if (isIndexLabel) {
+                p([&] { object(Objekt).setFontClass(QString::number(Schrift) + QStringLiteral("LSU")); });
+                if (AusrichtungBehalten == 0 && v.Arabisch) {
+                    int alignment = -1;
+                    // Left, right and centre (0, 1, 2) become their right-to-left forms (3, 4, 5).
+                    if (p([&] { alignment = object(Objekt).alignment(); }) && alignment >= 0 && alignment <= 2) {
+                        p([&] { object(Objekt).setAlignment(alignment + 3); });
+                    }
+                }
+            } else {
+                p([&] { object(Objekt).setFontSize(Schrift); });
+            }
+        }
+    }
+
+    if (Hoehe != 0) {
+        p([&] { object(Objekt).setHeight(Hoehe); });
+    } else if (differs) {
+        p([&] { object(Objekt).setHeight(scaledLength(object(Objekt).Height(), v.FaktorY, py, v.TwipsProPixelY)); });
+    }
+    if (Links != 0) {
+        p([&] { object(Objekt).setLeft(Links); });
+    } else if (differs) {
+        p([&] { object(Objekt).setLeft(scaledLength(object(Objekt).Left(), v.FaktorX, px, v.TwipsProPixelX)); });
+    }
+    if (Oben != 0) {
+        p([&] { object(Objekt).setTop(Oben); });
+    } else if (differs) {
+        p([&] { object(Objekt).setTop(scaledLength(object(Objekt).Top(), v.FaktorY, py, v.TwipsProPixelY)); });
+    }
+    if (Breite != 0) {
+        p([&] { object(Objekt).setWidth(Breite); });
+    } else if (differs) {
+        p([&] { object(Objekt).setWidth(scaledLength(object(Objekt).Width(), v.FaktorX, px, v.TwipsProPixelX)); });
+    }
+    Objekt = nullptr;
+}
+
+int16_t KorrekturTwipPix(float Wert, int16_t Waagrecht, int16_t DesignBreite, int16_t DesignTwipsX,
+                         int16_t DesignTwipsY) {
+    Procedure p{"KorrekturTwipPix"};
+    const LayoutValues& v = layoutValues();
+    float pixel = 0.0f;
+    if (Waagrecht == True) {
+        p([&] { pixel = divide(v.TwipsProPixelX * v.TwipsProPixelX, static_cast<float>(DesignTwipsX)); });
+    } else {
+        p([&] { pixel = divide(v.TwipsProPixelY * v.TwipsProPixelY, static_cast<float>(DesignTwipsY)); });
+    }
+    int16_t result = 0;
+    p([&] {
+        const double snapped = static_cast<double>(intOf(divide(Wert, pixel))) * static_cast<double>(intOf(pixel));
+        result = Variant(snapped).toInteger();
+    });
+    return result;
+}

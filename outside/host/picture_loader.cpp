@@ -1,0 +1,24 @@
+#include "outside/host/picture_loader.h"
+
+#include "common/values/failure.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+
+Failure invalidPicture() { return Failure(481, QStringLiteral("Invalid picture")); }
+
+}  // namespace
+
+QPixmap loadPicture(const QString& fullFileName) {
+    const QFileInfo info(fullFileName);
+    if (!info.isFile()) throw Failure::fileNotFound();
+    if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) throw invalidPicture();
+    QImageReader reader(fullFileName);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) throw invalidPicture();
+    return QPixmap::fromImage(image);
+}
