@@ -1,6 +1,76 @@
 #include "outside/errordisplay/qt_error_display.h"
 
+#include "common/values/library_name.h"
 #include "outside/errordisplay/error_display.h"
 
-// Placeholder until the real window lands.
-std::unique_ptr<ErrorDisplay> makeQtErrorDisplay() { return nullptr; }
+#include <QApplication>
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString numberText(double number) { return QString::number(number, 'g', 15); }
+
+// A small tool window that lists the reports as plain text. It never takes the input away
+// from the panel: no modality, and it does not steal the focus when it comes up.
+class ErrorWindow : public QWidget {
+public:
+    ErrorWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+        setObjectName(QStringLiteral("errorDisplay"));
+        setWindowTitle(libraryBaseName() + QStringLiteral(" - errors"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowModality(Qt::NonModal);
+        list_ = new QPlainTextEdit(this);
+        list_->setReadOnly(true);
+        list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(list_);
+        resize(640, 200);
+    }
+    void append(const QString& line) { list_->appendPlainText(line); }
+    void clear() { list_->clear(); }
+    QString text() const { return list_->toPlainText(); }
+
+private:
+    QPlainTextEdit* list_;
+};
+
+class QtErrorDisplay : public ErrorDisplay {
+public:
+    ~QtErrorDisplay() override { delete window_.data(); }
+
+    void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur,
+                    bool ErsterAufruf) override {
+        const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                                 .arg(time, numberText(Nummer), Beschreibung, Quelle, Prozedur);
+        std::fprintf(stderr, "%s error: %s\n", qUtf8Printable(libraryBaseName()), qUtf8Printable(line));
+        std::fflush(stderr);
+        // Without a widget application (a console tool) the log line is all there is.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        if (!window_) window_ = new ErrorWindow;
+        if (ErsterAufruf) window_->clear();
+        window_->append(line);
+        window_->show();
+    }
+
+    void CloseMe() override {
+        if (window_) window_->close();
+        delete window_.data();
+    }
+
+private:
+    // The window may be closed by the operator or destroyed with the application; QPointer
+    // notices both.
+    QPointer<ErrorWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<ErrorDisplay> makeQtErrorDisplay() { return std::make_unique<QtErrorDisplay>(); }

@@ -4,5 +4,6 @@
 class ErrorDisplay;
 
 // The default error display: a small non-modal window that lists every report (time, number,
-// description, source, procedure) and writes one line per report to standard error.
+// description, source, procedure) and writes one line per report to standard error. The window
+// is a top-level widget named "errorDisplay"; "CloseMe" destroys it.
 std::unique_ptr<ErrorDisplay> makeQtErrorDisplay();

@@ -1,6 +1,135 @@
 #include "outside/files/installed_file_service.h"
 
+#include "common/values/failure.h"
 #include "outside/files/file_service.h"
 
-// Placeholder until the real service lands.
-std::unique_ptr<FileService> makeInstalledFileService() { return nullptr; }
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Settings {
+    QString root;  // cleaned, without a trailing separator (except the file-system root)
+    bool inputAllowed = true;
+};
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+QString effectiveRoot() {
+    const QString& root = settings().root;
+    if (!root.isEmpty()) return root;
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+// One stat: whether anything (file or folder) has exactly this name.
+bool exists(const QString& path) {
+    struct stat buffer;
+    return ::stat(QFile::encodeName(path).constData(), &buffer) == 0;
+}
+
+QString joined(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// True when the name needs no cleaning: no empty, "." or ".." component and no leading
+// separator. Such a name whose exact spelling exists resolves with a single stat.
+bool isPlain(const QString& name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('/'))) return false;
+    if (name.contains(QLatin1String("//"))) return false;
+    qsizetype start = 0;
+    while (start <= name.size()) {
+        qsizetype end = name.indexOf(QLatin1Char('/'), start);
+        if (end < 0) end = name.size();
+        const QStringView part = QStringView(name).mid(start, end - start);
+        if (part == QLatin1String(".") || part == QLatin1String("..")) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The components of a relative name: repeated and leading separators and "." dropped, ".."
+// taking back the component before it. A ".." that would leave the installation folder is
+// refused.
+QStringList components(const QString& original, const QString& name) {
+    QStringList parts;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (parts.isEmpty()) {
+                throw Failure(75, QStringLiteral("Path/File access error: '") + original +
+                                      QStringLiteral("' lies outside the installation folder"),
+                              QStringLiteral("FileService"));
+            }
+            parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return parts;
+}
+
+// The entry of folder whose name equals part without regard to letter case; the first in name
+// order when several do. Empty when none does.
+QString matchInFolder(const QString& folder, const QString& part) {
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(part, Qt::CaseInsensitive) == 0) return entry;
+    }
+    return {};
+}
+
+class InstalledFileService : public FileService {
+public:
+    QString ResolveFileName(const QString& name) override {
+        QString relative = name;
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString root = effectiveRoot();
+        if (isPlain(relative)) {
+            const QString direct = joined(root, relative);
+            if (exists(direct)) return direct;
+        }
+        QString path = root;
+        bool folderExists = true;
+        for (const QString& part : components(name, relative)) {
+            const QString exact = joined(path, part);
+            if (folderExists && !exists(exact)) {
+                const QString match = matchInFolder(path, part);
+                if (!match.isEmpty()) {
+                    path = joined(path, match);
+                    continue;
+                }
+                // Nothing matches: the given spelling stays, and the caller's test fails.
+                folderExists = false;
+            }
+            path = exact;
+        }
+        return path;
+    }
+
+    bool InputAllowed() override { return settings().inputAllowed; }
+};
+
+}  // namespace
+
+std::unique_ptr<FileService> makeInstalledFileService() { return std::make_unique<InstalledFileService>(); }
+
+void setInstallationRoot(const QString& folder) {
+    // Kept absolute, so that every resolved name can be opened directly whatever the working
+    // folder becomes later.
+    settings().root = folder.isEmpty() ? QString() : QDir(QDir::fromNativeSeparators(folder)).absolutePath();
+}
+
+QString installationRoot() { return effectiveRoot(); }
+
+void setInputAllowed(bool allowed) { settings().inputAllowed = allowed; }
+
+void resetInstalledFileServiceSettings() { settings() = Settings{}; }

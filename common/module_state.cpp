@@ -1,0 +1,14 @@
+#include "common/module_state.h"
+
+#include "common/error_reporting.h"
+#include "common/scaling.h"
+#include "outside/components.h"
+#include "outside/errordisplay/error_display.h"
+
+void resetCommonState() {
+    ErrorReportingState& errors = errorReportingState();
+    errors.FehlerAnzeige.reset();
+    errors.FehlerZaehler = 0;
+    resetLayoutValues();
+    releaseSharedComponents();
+}
