@@ -88,6 +88,8 @@ const Variant& DatabaseRow::value(const QString& name) const {
 
 Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs) : fileName_(fileName) {
     try {
+        // An empty name would open a private temporary database instead of failing.
+        if (fileName.isEmpty()) throw SQLite::Exception("unable to open database file", SQLITE_CANTOPEN);
         const int flags = mode == Mode::Read ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
         db_ = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(), flags,
                                                  busyTimeoutMs);
@@ -165,3 +167,5 @@ bool Database::hasTable(const QString& table) {
 }
 
 int64_t Database::lastInsertRowid() const { return db_->getLastInsertRowid(); }
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_->getHandle()) == 0; }

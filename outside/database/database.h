@@ -15,7 +15,8 @@
 //     description names the file and carries SQLite's message, the source is "SQLite".
 //   - A database locked by another connection is waited for up to the busy timeout, then
 //     reported (SQLITE_BUSY, number sqliteFailureBase + 5).
-//   - The file must exist: opening never creates one (a missing file is a Failure).
+//   - The file must exist: opening never creates one (a missing file, or an empty name, is a
+//     Failure with sqliteCantOpenFailure).
 #include "common/values/variant.h"
 
 #include <QString>
@@ -82,6 +83,9 @@ public:
     // Whether the file holds a table of this name (tests and the admin tool).
     bool hasTable(const QString& table);
     int64_t lastInsertRowid() const;
+    // Whether a transaction is open. SQLite ends one by itself after some errors (a full disk,
+    // an I/O error); a caller that goes on after a failed statement checks this first.
+    bool inTransaction() const;
 
     const QString& fileName() const { return fileName_; }
 

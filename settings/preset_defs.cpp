@@ -1,0 +1,208 @@
+#include "settings/preset_defs.h"
+
+#include "common/error_reporting.h"
+#include "common/file_names.h"
+#include "outside/database/database.h"
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+CheckedArray<PresetDef, 1, 350> Defs;
+int16_t DefAnzahl = 0;
+
+namespace {
+
+const QString allFilter = QStringLiteral("alle");
+
+// Every row of the table in rowid order, the rowid first. SQL fixed here; no value goes in.
+constexpr const char* selectAll = "SELECT PRESET_DEFS.rowid, PRESET_DEFS.* FROM PRESET_DEFS ORDER BY PRESET_DEFS.rowid";
+
+// One statement for all six columns, in the order abs_max, abs_min, offset_or_bitno, Max,
+// Min, Pass; a column whose flag is 0 keeps its value.
+constexpr const char* updateRow =
+    "UPDATE PRESET_DEFS SET "
+    "abs_max = CASE WHEN ?1 THEN ?2 ELSE abs_max END, "
+    "abs_min = CASE WHEN ?3 THEN ?4 ELSE abs_min END, "
+    "offset_or_bitno = CASE WHEN ?5 THEN ?6 ELSE offset_or_bitno END, "
+    "Max = CASE WHEN ?7 THEN ?8 ELSE Max END, "
+    "Min = CASE WHEN ?9 THEN ?10 ELSE Min END, "
+    "Pass = CASE WHEN ?11 THEN ?12 ELSE Pass END "
+    "WHERE rowid = ?13";
+
+Failure notABookmark() { return {3159, QStringLiteral("Not a valid bookmark")}; }
+
+uint8_t bit(PresetColumn c) { return static_cast<uint8_t>(1u << static_cast<unsigned>(c)); }
+
+double fieldValue(const PresetDef& d, PresetColumn c) {
+    switch (c) {
+    case PresetColumn::abs_max: return d.abs_max;
+    case PresetColumn::abs_min: return d.abs_min;
+    case PresetColumn::offset_or_bitno: return d.offset_or_bitno;
+    case PresetColumn::Max: return d.Max;
+    case PresetColumn::Min: return d.Min;
+    case PresetColumn::Pass: return d.Pass;
+    }
+    return 0;
+}
+
+constexpr PresetColumn columns[presetColumnCount] = {PresetColumn::abs_max, PresetColumn::abs_min,
+                                                      PresetColumn::offset_or_bitno, PresetColumn::Max,
+                                                      PresetColumn::Min, PresetColumn::Pass};
+
+// machine_type = Maschinentyp: text against text exactly, a number against the number of
+// Maschinentyp (text that is no number is a type mismatch); null matches nothing.
+bool machineTypeMatches(const Variant& machineType, const QString& Maschinentyp) {
+    if (machineType.isNull() || machineType.isEmpty()) return false;
+    if (machineType.kind() == Variant::Kind::String) return machineType.toString() == Maschinentyp;
+    return machineType.toDouble() == Variant(Maschinentyp).toDouble();
+}
+
+bool filterMatches(const Variant& varName, const QString& Filter) {
+    if (Filter == allFilter) return true;
+    if (varName.isNull() || varName.isEmpty()) return false;
+    return varName.toString() == Filter;
+}
+
+// Stores one taken row, field by field in the order abs_max, abs_min, offset_or_bitno, Max,
+// Min, Pass, var_name; a field whose column cannot be converted is reported and keeps its
+// content.
+void storeRow(const Procedure& p, const DatabaseRow& row, PresetDef& d) {
+    p([&] { d.Bookmark = presetBookmark(static_cast<int64_t>(row.value(0).toDouble())); });
+    uint8_t notConverted = 0;
+    auto number = [&](PresetColumn c, const char* name, auto& field) {
+        const bool ok = p([&] {
+            const Variant& v = row.value(QString::fromLatin1(name));
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double>) {
+                field = v.toDouble();
+            } else {
+                field = v.toInteger();
+            }
+        });
+        if (!ok) notConverted |= bit(c);
+    };
+    number(PresetColumn::abs_max, "abs_max", d.abs_max);
+    number(PresetColumn::abs_min, "abs_min", d.abs_min);
+    number(PresetColumn::offset_or_bitno, "offset_or_bitno", d.offset_or_bitno);
+    number(PresetColumn::Max, "Max", d.Max);
+    number(PresetColumn::Min, "Min", d.Min);
+    number(PresetColumn::Pass, "Pass", d.Pass);
+    p([&] { d.var_name = row.value(QStringLiteral("var_name")).toString(); });
+    d.loadState.notConverted = notConverted;
+    for (int c = 0; c < presetColumnCount; ++c) d.loadState.afterLoading[c] = fieldValue(d, columns[c]);
+}
+
+void writeRow(Database& db, const PresetDef& d) {
+    const int64_t rowid = presetBookmarkRow(d.Bookmark);
+    std::vector<Variant> parameters;
+    for (PresetColumn c : columns) {
+        // A column that could not be read is not written back with the stale field content,
+        // unless the field was changed since (an edit is the operator's new value).
+        const bool write = !(d.loadState.notConverted & bit(c)) ||
+                           fieldValue(d, c) != d.loadState.afterLoading[static_cast<int>(c)];
+        parameters.emplace_back(static_cast<int32_t>(write ? 1 : 0));
+        if (c == PresetColumn::offset_or_bitno) {
+            parameters.emplace_back(d.offset_or_bitno);
+        } else if (c == PresetColumn::Pass) {
+            parameters.emplace_back(d.Pass);
+        } else {
+            parameters.emplace_back(fieldValue(d, c));
+        }
+    }
+    parameters.emplace_back(static_cast<double>(rowid));
+    if (db.execute(updateRow, parameters) == 0) throw notABookmark();
+}
+
+}  // namespace
+
+Variant presetBookmark(int64_t rowid) {
+    std::vector<Variant> bytes;
+    for (int i = 0; i < 8; ++i) bytes.emplace_back(static_cast<uint8_t>((static_cast<uint64_t>(rowid) >> (8 * i)) & 0xFF));
+    return Variant(VariantArray::ofValues(std::move(bytes)));
+}
+
+int64_t presetBookmarkRow(const Variant& bookmark) {
+    if (!bookmark.isArray() || bookmark.array().count() != 8) throw notABookmark();
+    uint64_t rowid = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Variant& b = bookmark.array().items()[static_cast<std::size_t>(i)];
+        if (b.kind() != Variant::Kind::Byte) throw notABookmark();
+        rowid |= static_cast<uint64_t>(b.toByte()) << (8 * i);
+    }
+    return static_cast<int64_t>(rowid);
+}
+
+int16_t INI_Datenbank_Einlesen(const QString& DBDatei, const QString& Maschinentyp, const QString& Filter) {
+    Procedure p{QStringLiteral("INI_Datenbank_Einlesen")};
+    const QString fileName = HoleDateiNamen(DBDatei);
+    // All rows are read before Defs is touched: a database that fails half-way leaves the
+    // table as it was.
+    std::vector<DatabaseRow> rows;
+    const bool read = p([&] {
+        Database db(fileName, Database::Mode::Read);
+        db.query(selectAll, {}, [&](const DatabaseRow& row) { rows.push_back(row); });
+    });
+    if (!read) return 0;
+
+    int16_t i = 0;
+    for (const DatabaseRow& row : rows) {
+        bool taken = false;
+        p([&] {
+            taken = machineTypeMatches(row.value(QStringLiteral("machine_type")), Maschinentyp) &&
+                    filterMatches(row.value(QStringLiteral("var_name")), Filter);
+        });
+        if (!taken) continue;
+        if (i >= Defs.upper) {
+            p.report(Failure::subscriptOutOfRange());  // the 351st and later: not stored
+            continue;
+        }
+        ++i;
+        storeRow(p, row, Defs(i));
+    }
+    DefAnzahl = i;
+    return i;
+}
+
+int16_t INI_Daten_Lesen(const QString& VarName, int16_t OffsetOrBitNo) {
+    Procedure p{QStringLiteral("INI_Daten_Lesen")};
+    int16_t result = -1;
+    const QString wanted = VarName.toUpper();
+    for (int16_t i = 1; i <= DefAnzahl; ++i) {
+        p([&] {
+            const PresetDef& d = Defs(i);
+            if (d.var_name.toUpper() == wanted && d.offset_or_bitno == OffsetOrBitNo) result = i;
+        });
+    }
+    return result;
+}
+
+void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter) {
+    Procedure p{QStringLiteral("INI_Datenbank_Schreiben")};
+    const QString fileName = HoleDateiNamen(DBDatei);
+    std::unique_ptr<Database> db;
+    if (!p([&] { db = std::make_unique<Database>(fileName, Database::Mode::Write); })) return;
+    const QString wanted = Filter.toUpper();
+    p([&] {
+        db->transaction([&] {
+            // The table must be there before any row is written (a missing table fails here).
+            db->query("SELECT rowid FROM PRESET_DEFS LIMIT 1", {}, [](const DatabaseRow&) {});
+            for (int16_t i = 1; i <= DefAnzahl; ++i) {
+                const bool ok = p([&] {
+                    const PresetDef& d = Defs(i);
+                    if (Filter == allFilter || d.var_name.toUpper() == wanted) writeRow(*db, d);
+                });
+                // After a full disk or an I/O error SQLite may have ended the transaction
+                // itself; writing on would commit row by row, so the save stops here.
+                if (!ok && !db->inTransaction()) {
+                    throw Failure(sqliteFailureBase + 1, QStringLiteral("Database '%1': the save was rolled back").arg(fileName),
+                                  QStringLiteral("SQLite"));
+                }
+            }
+        });
+    });
+}
+
+void resetPresetDefs() {
+    Defs.fill(PresetDef{});
+    DefAnzahl = 0;
+}

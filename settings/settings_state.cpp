@@ -1,0 +1,9 @@
+#include "settings/settings_state.h"
+
+#include "settings/ini_image.h"
+#include "settings/preset_defs.h"
+
+void resetSettingsState() {
+    resetIniImage();
+    resetPresetDefs();
+}
