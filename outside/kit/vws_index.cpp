@@ -1,0 +1,145 @@
+#include "outside/kit/vws_index.h"
+
+#include "common/values/failure.h"
+#include "outside/host/surface.h"
+#include "outside/kit/language_table.h"
+#include "outside/kit/panel_font.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+
+int16_t shiftState(Qt::KeyboardModifiers m) {
+    int16_t s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+int16_t buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+VWSIndex::VWSIndex(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSIndex")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    applyFont();
+    listenerId_ = language::addListener([this] { update(); });
+}
+
+VWSIndex::~VWSIndex() { language::removeListener(listenerId_); }
+
+void VWSIndex::setTextKey(const QString& key) {
+    key_ = key;
+    hasText_ = false;
+    text_.clear();
+    update();
+}
+
+QString VWSIndex::Text() const { return hasText_ ? text_ : language::text(key_); }
+
+void VWSIndex::setText(const QString& text) {
+    text_ = text;
+    hasText_ = true;
+    update();
+}
+
+void VWSIndex::setBackColor(int32_t bgr) {
+    backColor_ = bgr;
+    update();
+}
+
+void VWSIndex::setForeColor(int32_t bgr) {
+    foreColor_ = bgr;
+    update();
+}
+
+void VWSIndex::setMember(int number, const Variant& value) {
+    switch (number) {
+    case 17: setBackColor(value.toLong()); break;
+    case 19: setForeColor(value.toLong()); break;
+    case 28: setText(value.toString()); break;
+    default: throw Failure::noSuchMember();
+    }
+}
+
+void VWSIndex::setFontSize(float points) {
+    fontSize_ = points;
+    applyFont();
+}
+
+void VWSIndex::setBold(bool bold) {
+    bold_ = bold;
+    applyFont();
+}
+
+void VWSIndex::setFontClass(const QString& fontClass) {
+    fontClass_ = fontClass;
+    const FontClassParts parts = parseFontClass(fontClass);
+    if (parts.size > 0) fontSize_ = parts.size;
+    applyFont();
+}
+
+void VWSIndex::setAlignment(int alignment) {
+    if (alignment < 0 || alignment > 5) throw Failure(380, QStringLiteral("Invalid property value"), runtimeSource());
+    alignment_ = alignment;
+    update();
+}
+
+void VWSIndex::applyFont() {
+    setFont(panelFont(fontSize_, bold_));
+    update();
+}
+
+QSize VWSIndex::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(Text()) + 8, fm.height() + 4};
+}
+
+void VWSIndex::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colorFromBgr(backColor_));
+    QColor ink = colorFromBgr(foreColor_);
+    if (!isEnabled()) ink = QColor(0x80, 0x80, 0x80);
+    painter.setPen(ink);
+    painter.setFont(font());
+
+    // 0 left, 1 right, 2 centre; 3..5 the same for right-to-left text, where "left" is the
+    // reading start and so lies on the right.
+    const bool rtl = alignment_ >= 3;
+    Qt::Alignment horizontal;
+    switch (alignment_ % 3) {
+    case 0: horizontal = rtl ? Qt::AlignRight : Qt::AlignLeft; break;
+    case 1: horizontal = rtl ? Qt::AlignLeft : Qt::AlignRight; break;
+    default: horizontal = Qt::AlignHCenter; break;
+    }
+    QTextOption option(horizontal | Qt::AlignVCenter);
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    // drawText with a QString never reads markup: the text shows as it stands.
+    painter.drawText(QRectF(rect()).adjusted(3, 0, -3, 0), Text(), option);
+}
+
+void VWSIndex::mousePressEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    MouseDown(buttonCode(event->button()), shiftState(event->modifiers()),
+              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    event->accept();
+}
+
+void VWSIndex::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    MouseUp(buttonCode(event->button()), shiftState(event->modifiers()),
+            static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    if (event->button() == Qt::LeftButton && rect().contains(p.toPoint())) Click();
+    event->accept();
+}

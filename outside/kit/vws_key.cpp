@@ -1,0 +1,110 @@
+#include "outside/kit/vws_key.h"
+
+#include "outside/kit/panel_font.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+VWSKey::VWSKey(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSKey")) {
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(panelFont(10, true));
+}
+
+void VWSKey::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+int16_t VWSKey::windowsKeyCode(int qtKey) {
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return static_cast<int16_t>(qtKey);  // the same codes
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<int16_t>(112 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int16_t VWSKey::characterCode(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    default: break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty()) return 0;
+    const char16_t c = text.at(0).unicode();
+    if (c == 0 || c == 127 || c > 0x7FFF) return 0;  // no character, or beyond an Integer
+    return static_cast<int16_t>(c);
+}
+
+void VWSKey::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.fillRect(rect(), pressed_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0xC0, 0xC0, 0xC0));
+    painter.setPen(pressed_ ? QColor(0x40, 0x40, 0x40) : Qt::white);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(pressed_ ? Qt::white : QColor(0x40, 0x40, 0x40));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    if (!caption_.isEmpty()) {
+        painter.setPen(isEnabled() ? Qt::black : Qt::gray);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    }
+}
+
+void VWSKey::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    update();
+    event->accept();
+}
+
+void VWSKey::mouseReleaseEvent(QMouseEvent* event) {
+    const bool inside = rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    event->accept();
+    if (event->button() == Qt::LeftButton && inside) Click();
+}
+
+void VWSKey::keyPressEvent(QKeyEvent* event) {
+    int16_t shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (event->modifiers() & Qt::AltModifier) shift |= 4;
+    if (const int16_t code = windowsKeyCode(event->key())) KeyDown(code, shift);
+    if (const int16_t ch = characterCode(*event)) KeyPress(ch);
+    event->accept();
+}
+
+void VWSKey::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    LostFocus();
+}
+
+// Tab goes to the key like any other key: the input line counts on every key reaching it.
+bool VWSKey::focusNextPrevChild(bool) { return false; }

@@ -1,0 +1,142 @@
+#include "outside/panel/tastatur.h"
+
+#include "outside/panel/touch_key.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int16_t kShift = -1;
+constexpr int16_t kCaps = -2;
+constexpr double kUnitsPerRow = 15.0;
+constexpr int kRows = 5;
+
+// One key of the German layout: its code, its code with Shift (0 = the same) and width in
+// key units. Codes are Latin-1 (ä 228, ö 246, ü 252, ß 223, § 167, ° 176, ´ 180); the
+// ampersand is 254, as the input line's coding has it.
+struct Layout {
+    int16_t code;
+    int16_t shifted;
+    double width;
+    const char* caption;  // special keys only
+};
+
+const std::vector<std::vector<Layout>> kLayout = {
+    {{'^', 176, 1, nullptr}, {'1', '!', 1, nullptr}, {'2', '"', 1, nullptr}, {'3', 167, 1, nullptr},
+     {'4', '$', 1, nullptr}, {'5', '%', 1, nullptr}, {'6', 254, 1, nullptr}, {'7', '/', 1, nullptr},
+     {'8', '(', 1, nullptr}, {'9', ')', 1, nullptr}, {'0', '=', 1, nullptr}, {223, '?', 1, nullptr},
+     {180, '`', 1, nullptr}, {1008, 0, 2, "\u2190"}},
+    {{1027, 0, 1.5, "Esc"}, {'q', 'Q', 1, nullptr}, {'w', 'W', 1, nullptr}, {'e', 'E', 1, nullptr},
+     {'r', 'R', 1, nullptr}, {'t', 'T', 1, nullptr}, {'z', 'Z', 1, nullptr}, {'u', 'U', 1, nullptr},
+     {'i', 'I', 1, nullptr}, {'o', 'O', 1, nullptr}, {'p', 'P', 1, nullptr}, {252, 220, 1, nullptr},
+     {'+', '*', 1, nullptr}, {1013, 0, 1.5, "Enter"}},
+    {{kCaps, 0, 1.75, "Caps"}, {'a', 'A', 1, nullptr}, {'s', 'S', 1, nullptr}, {'d', 'D', 1, nullptr},
+     {'f', 'F', 1, nullptr}, {'g', 'G', 1, nullptr}, {'h', 'H', 1, nullptr}, {'j', 'J', 1, nullptr},
+     {'k', 'K', 1, nullptr}, {'l', 'L', 1, nullptr}, {246, 214, 1, nullptr}, {228, 196, 1, nullptr},
+     {'#', '\'', 1, nullptr}, {2013, 0, 1.25, "Entf"}},
+    {{kShift, 0, 1.25, "\u21E7"}, {'<', '>', 1, nullptr}, {'y', 'Y', 1, nullptr}, {'x', 'X', 1, nullptr},
+     {'c', 'C', 1, nullptr}, {'v', 'V', 1, nullptr}, {'b', 'B', 1, nullptr}, {'n', 'N', 1, nullptr},
+     {'m', 'M', 1, nullptr}, {',', ';', 1, nullptr}, {'.', ':', 1, nullptr}, {'-', '_', 1, nullptr},
+     {kShift, 0, 2.75, "\u21E7"}},
+    {{2011, 0, 1.5, "Pos1"}, {2014, 0, 1.5, "Ende"}, {' ', 0, 9, " "}, {2020, 0, 1.5, "\u25C0"},
+     {2022, 0, 1.5, "\u25B6"}},
+};
+
+bool isLetter(int16_t code) {
+    return (code >= 'a' && code <= 'z') || code == 228 || code == 246 || code == 252;
+}
+
+QString captionOf(int16_t code) {
+    if (code == 254) return QStringLiteral("&");
+    return QString(QChar(static_cast<char16_t>(code)));
+}
+
+}  // namespace
+
+Tastatur::Tastatur(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tastatur")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int row = 0; row < kRows; ++row) {
+        double column = 0;
+        for (const Layout& l : kLayout[row]) {
+            auto* widget = new TouchKey(this);
+            keys_.push_back({widget, l.code, l.shifted ? l.shifted : l.code, row, column, l.width});
+            if (l.caption) widget->setCaption(QString::fromUtf8(l.caption));
+            if (l.code >= 1000 || l.code < 0) widget->setBackground(QColor(0xA8, 0xA8, 0xB4));
+            if (l.code == kShift && !shift_) shift_ = widget;
+            if (l.code == kCaps) caps_ = widget;
+            if (l.code >= 1000 && l.code != 1008) widget->setCaptionScale(0.32);
+            if (l.code == 1008 || l.code == 1013 || l.code == 1027) widget->setAutoRepeat(l.code == 1008);
+            column += l.width;
+            const std::size_t index = keys_.size() - 1;
+            widget->onClick([this, index] { press(keys_[index]); });
+        }
+    }
+    showCaptions();
+    layoutKeys();
+}
+
+bool Tastatur::shifted() const { return shift_on_; }
+
+void Tastatur::press(const Key& key) {
+    if (key.code == kShift) {
+        shift_on_ = !shift_on_;
+        showCaptions();
+        return;
+    }
+    if (key.code == kCaps) {
+        caps_on_ = !caps_on_;
+        showCaptions();
+        return;
+    }
+    const bool upper = isLetter(key.code) ? (shift_on_ != caps_on_) : shift_on_;
+    const int16_t code = upper ? key.shiftedCode : key.code;
+    if (shift_on_ && key.code < 1000) {  // Shift holds for one character
+        shift_on_ = false;
+        showCaptions();
+    }
+    Eingabe(code);
+}
+
+TouchKey* Tastatur::keyForCode(int16_t code) const {
+    for (const Key& k : keys_) {
+        if (k.code <= 0) continue;
+        const bool upper = isLetter(k.code) ? (shift_on_ != caps_on_) : shift_on_;
+        if ((upper ? k.shiftedCode : k.code) == code) return k.widget;
+    }
+    return nullptr;
+}
+
+void Tastatur::showCaptions() {
+    for (const Key& k : keys_) {
+        if (k.code == kShift) k.widget->setLatched(shift_on_);
+        if (k.code == kCaps) k.widget->setLatched(caps_on_);
+        if (k.code <= 0 || k.code >= 1000 || k.code == ' ') continue;
+        const bool upper = isLetter(k.code) ? (shift_on_ != caps_on_) : shift_on_;
+        k.widget->setCaption(captionOf(upper ? k.shiftedCode : k.code));
+    }
+}
+
+void Tastatur::applyGeometry() {
+    ChildControl::applyGeometry();
+    layoutKeys();
+}
+
+void Tastatur::resizeEvent(QResizeEvent*) { layoutKeys(); }
+
+// Rows of 15 key units over the whole width; edges computed from the units so that the keys
+// of a row join without gaps and every row ends flush.
+void Tastatur::layoutKeys() {
+    const double w = width(), h = height();
+    for (const Key& k : keys_) {
+        const int x0 = static_cast<int>(w * k.column / kUnitsPerRow);
+        const int x1 = static_cast<int>(w * (k.column + k.width) / kUnitsPerRow);
+        const int y0 = static_cast<int>(h * k.row / kRows);
+        const int y1 = static_cast<int>(h * (k.row + 1) / kRows);
+        k.widget->setGeometry(x0, y0, x1 - x0, y1 - y0);
+    }
+}
+
+void Tastatur::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x70, 0x70, 0x70));
+}

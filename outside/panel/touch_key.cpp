@@ -1,0 +1,97 @@
+#include "outside/panel/touch_key.h"
+
+#include "outside/kit/panel_font.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TouchKey::TouchKey(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TouchKey::setCaption(const QString& caption) {
+    setText(caption);
+    update();
+}
+
+void TouchKey::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void TouchKey::setBackground(const QColor& color) {
+    background_ = color;
+    update();
+}
+
+void TouchKey::setTextColor(const QColor& color) {
+    textColor_ = color;
+    update();
+}
+
+void TouchKey::setCaptionScale(double share) {
+    captionScale_ = share;
+    update();
+}
+
+void TouchKey::setLatched(bool latched) {
+    latched_ = latched;
+    update();
+}
+
+void TouchKey::onClick(std::function<void()> handler) {
+    QObject::connect(this, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+QSize TouchKey::sizeHint() const { return {60, 60}; }
+
+void TouchKey::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool down = isDown() || latched_;
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    QColor face = background_;
+    if (!isEnabled()) face = face.lighter(115);
+    if (down) face = face.darker(130);
+    // The parent shows around the key through a 1-pixel gap on each side.
+    painter.fillRect(rect(), parentWidget() ? parentWidget()->palette().window() : QBrush(Qt::gray));
+    const QRect body = r.adjusted(1, 1, -1, -1);
+    painter.fillRect(body, face);
+    // Raised edges, sunk while held: the finger sees the key go down.
+    const QColor light = down ? face.darker(160) : face.lighter(150);
+    const QColor dark = down ? face.lighter(150) : face.darker(200);
+    for (int i = 0; i < 2; ++i) {
+        const QRect e = body.adjusted(i, i, -i, -i);
+        painter.setPen(light);
+        painter.drawLine(e.topLeft(), e.topRight());
+        painter.drawLine(e.topLeft(), e.bottomLeft());
+        painter.setPen(dark);
+        painter.drawLine(e.bottomLeft(), e.bottomRight());
+        painter.drawLine(e.topRight(), e.bottomRight());
+    }
+    const QRect inner = body.adjusted(4, 4, -4, -4);
+    if (!picture_.isNull() && inner.width() > 0 && inner.height() > 0) {
+        QPixmap shown = picture_.scaled(inner.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(devicePixelRatioF());
+        const QSizeF size = shown.deviceIndependentSize();
+        const QPointF at(inner.x() + (inner.width() - size.width()) / 2.0,
+                         inner.y() + (inner.height() - size.height()) / 2.0);
+        if (!isEnabled()) painter.setOpacity(0.4);
+        painter.drawPixmap(at, shown);
+        painter.setOpacity(1.0);
+    }
+    if (!text().isEmpty()) {
+        // Size the caption to the key: a share of the height, narrowed until it fits.
+        QFont font = panelFont(8, true);
+        int pixels = std::max(8, static_cast<int>(body.height() * captionScale_));
+        font.setPixelSize(pixels);
+        while (pixels > 8 && QFontMetrics(font).horizontalAdvance(text()) > inner.width()) {
+            font.setPixelSize(--pixels);
+        }
+        painter.setFont(font);
+        painter.setPen(isEnabled() ? textColor_ : QColor(0x90, 0x90, 0x90));
+        painter.drawText(body.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+}
