@@ -1,0 +1,187 @@
+// The profile-file functions against real files in a temporary folder.
+#include "outside/profile/code_page.h"
+#include "outside/profile/profile_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileFile : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("p.ini")) const { return dir.filePath(name); }
+    void write(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray content() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString get(const QString& section, const QString& key, uint32_t size = 255,
+                const QString& def = QStringLiteral("DEF"), uint32_t* count = nullptr) {
+        QString buffer;
+        const uint32_t n = GetPrivateProfileString(section, key, def, buffer, size, path());
+        if (count) *count = n;
+        EXPECT_EQ(n, static_cast<uint32_t>(buffer.size()));
+        return buffer;
+    }
+    QTemporaryDir dir;
+};
+
+struct ReadCase {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.file)); }
+
+class ProfileRead : public ProfileFile, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ProfileRead, FindsTheValueAsWindowsDoes) {
+    write(GetParam().file);
+    EXPECT_EQ(get(QString::fromUtf8(GetParam().section), QString::fromUtf8(GetParam().key)),
+              QString::fromUtf8(GetParam().expected))
+        << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(
+        ReadCase{"[Project]\r\nSpeed=12\r\n", "project", "SPEED", "12"},        // case of names
+        ReadCase{"  [ Project ] ; c\r\n  Speed  =  12  \r\n", "Project", "Speed", "12"},  // blanks
+        ReadCase{"[Project]\r\nk=\t a b \t\r\n", "Project", "k", "a b"},       // value trimmed
+        ReadCase{"[P]\r\nk=\" a \"\r\n", "P", "k", " a "},                       // quotes removed
+        ReadCase{"[P]\r\nk=' a '\r\n", "P", "k", " a "},
+        ReadCase{"[P]\r\nk=\"abc\r\n", "P", "k", "\"abc"},                       // lone quote stays
+        ReadCase{"[P]\r\nk=\"abc'\r\n", "P", "k", "\"abc'"},                     // mismatched
+        ReadCase{"[P]\r\nk=\"\"\r\n", "P", "k", ""},                             // empty quotes
+        ReadCase{"[P]\r\nk=\"\r\n", "P", "k", "\""},                             // one quote char
+        ReadCase{"[P]\r\n;x=1\r\n", "P", "x", "DEF"},                            // no comments
+        ReadCase{"[P]\r\nk=5 ; note\r\n", "P", "k", "5 ; note"},
+        ReadCase{"[P]\r\nk\r\n", "P", "k", "DEF"},                               // no "="
+        ReadCase{"k=1\r\n[P]\r\n", "P", "k", "DEF"},                             // before sections
+        ReadCase{"[P]\r\nk=1\r\nk=2\r\n[P]\r\nk=3\r\n", "P", "k", "1"},          // first wins
+        ReadCase{"[P]\r\n[Q]\r\nk=3\r\n[P]\r\nk=4\r\n", "P", "k", "DEF"},        // first section only
+        ReadCase{"[Project\r\nk=1\r\n", "Project", "k", "DEF"},                  // no "]"
+        ReadCase{"[P]\rk=cr\r", "P", "k", "cr"},                                 // CR-only
+        ReadCase{"[P]\nk=lf", "P", "k", "lf"},                                   // LF, no end
+        ReadCase{"\xEF\xBB\xBF[P]\r\nk=bom\r\n", "P", "k", "bom"},               // BOM skipped
+        ReadCase{"[P]\r\n\r\n\r\nk=x\r\n", "P", "k", "x"},                       // blank lines
+        ReadCase{"[P]\r\nk=\xE4\x80\xA0\r\n", "P", "k", "\xC3\xA4\xE2\x82\xAC\xC2\xA0"},  // 1252, NBSP kept
+        ReadCase{"[P]\r\nk=\r\n", "P", "k", ""},                                 // empty value
+        ReadCase{"[P]\r\n  k  \t=v\r\n", "  P ", " k ", "v"}));                  // caller's names trimmed
+
+TEST_F(ProfileFile, DefaultIsCutOfTrailingSpacesAndUsedWhenMissing) {
+    uint32_t n = 1;
+    EXPECT_EQ(get("P", "k", 255, "default  ", &n), "default");
+    EXPECT_EQ(n, 7u);  // missing file
+    write("[P]\r\nk=\r\n");
+    EXPECT_EQ(get("P", "k", 255, QString(255, ' '), &n), "");
+    EXPECT_EQ(n, 0u);  // an empty value gives 0, not the default
+    EXPECT_EQ(get("P", "other", 255, QString(255, ' '), &n), "");
+    EXPECT_EQ(get("Q", "k", 255, "  d", &n), "  d");  // leading blanks of the default stay
+}
+
+TEST_F(ProfileFile, LongValueIsCutToTheBuffer) {
+    write("[P]\r\nk=" + QByteArray(300, 'x') + "\r\n");
+    uint32_t n = 0;
+    EXPECT_EQ(get("P", "k", 255, "", &n), QString(254, 'x'));
+    EXPECT_EQ(n, 254u);
+    EXPECT_EQ(get("P", "k", 1, "", &n), "");
+    EXPECT_EQ(get("P", "k", 0, "", &n), "");
+}
+
+TEST_F(ProfileFile, EveryCallSeesTheFileOnDisk) {
+    write("[P]\r\nk=1\r\n");
+    EXPECT_EQ(get("P", "k"), "1");
+    write("[P]\r\nk=2\r\n");
+    EXPECT_EQ(get("P", "k"), "2");
+    QFile::remove(path());
+    EXPECT_EQ(get("P", "k"), "DEF");  // a file that disappeared between two calls
+}
+
+TEST_F(ProfileFile, GarbageAndHugeLinesAreReadWithoutHarm) {
+    QByteArray garbage;
+    for (int i = 0; i < 70000; ++i) garbage.append(static_cast<char>((i * 131 + 7) % 256));
+    write(garbage + "\r\n[P]\r\nk=" + QByteArray(1 << 20, 'y') + "\r\nz=ok\r\n");
+    EXPECT_EQ(get("P", "z"), "ok");
+    EXPECT_EQ(get("P", "k").size(), 254);
+}
+
+struct WriteCase {
+    const char* before;  // nullptr: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.before ? c.before : "<none>")) << " " << c.section << "/" << c.key;
+}
+
+class ProfileWrite : public ProfileFile, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyWhatItMust) {
+    if (GetParam().before) write(GetParam().before);
+    EXPECT_NE(WritePrivateProfileString(GetParam().section, GetParam().key, GetParam().value, path()), 0);
+    EXPECT_EQ(content(), QByteArray(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(
+        WriteCase{nullptr, "App", "key", "value", "[App]\r\nkey=value\r\n"},
+        WriteCase{"", "App", "key", "", "[App]\r\nkey=\r\n"},
+        WriteCase{"; head\r\n\r\n[A]\r\n  x = 1  ; c\r\n\r\n[B]\r\ny=2\r\n", "a", "X", "9",
+                  "; head\r\n\r\n[A]\r\nx=9\r\n\r\n[B]\r\ny=2\r\n"},                       // in place
+        WriteCase{"[A]\r\nx=1\r\n; after\r\n\r\n[B]\r\n", "A", "n", "2",
+                  "[A]\r\nx=1\r\nn=2\r\n; after\r\n\r\n[B]\r\n"},                          // after last key
+        WriteCase{"[A]\r\n; only\r\n[B]\r\n", "A", "n", "2", "[A]\r\nn=2\r\n; only\r\n[B]\r\n"},
+        WriteCase{"[A]\r\nx=1", "B", "n", "2", "[A]\r\nx=1\r\n[B]\r\nn=2\r\n"},           // no line end
+        WriteCase{"[A]\r\nx=1", "A", "n", "2", "[A]\r\nx=1\r\nn=2\r\n"},
+        WriteCase{"[A]\rx=1\r\r; c\r[B]\ry=2\r", "B", "y", "3", "[A]\rx=1\r\r; c\r[B]\ry=3\r"},  // CR-only
+        WriteCase{"[A]\rx=1\r[B]\r", "A", "z", "3", "[A]\rx=1\rz=3\r\n[B]\r"},
+        WriteCase{"[A]\nx=1\n", "C", "z", "3", "[A]\nx=1\n[C]\r\nz=3\r\n"},
+        WriteCase{"\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "\xC3\xA4", "\xEF\xBB\xBF[A]\r\nx=\xE4\r\n"},
+        WriteCase{"[A]\r\nx=1\r\nx=2\r\n", "A", "x", "3", "[A]\r\nx=3\r\nx=2\r\n"},       // first key
+        WriteCase{"[A]\r\nKey=1\r\n", "A", "KEY", "2", "[A]\r\nKey=2\r\n"}));            // spelling kept
+
+TEST_F(ProfileFile, WriteThatCannotBeMadeReturnsZeroAndKeepsTheFile) {
+    EXPECT_EQ(WritePrivateProfileString("A", "k", "v", dir.filePath("missing/p.ini")), 0);
+    EXPECT_EQ(WritePrivateProfileString("A", "k", "v", dir.path()), 0);  // a folder
+    write("[A]\r\nk=1\r\n");
+    EXPECT_EQ(WritePrivateProfileString("A", "k", "a\r\n[B]", path()), 0);  // would add lines
+    QFile(path()).setPermissions(QFileDevice::ReadOwner);
+    if (!QFileInfo(path()).isWritable()) {  // (root may write anything)
+        EXPECT_EQ(WritePrivateProfileString("A", "k", "2", path()), 0);
+    }
+    EXPECT_EQ(content(), QByteArray("[A]\r\nk=1\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // nothing left beside it
+}
+
+TEST_F(ProfileFile, CodePageIsASetting) {
+    write("[A]\r\nk=\xC3\xA4\r\n");
+    ASSERT_TRUE(setProfileCodePage("UTF-8"));
+    EXPECT_EQ(get("A", "k"), QString::fromUtf8("\xC3\xA4"));
+    EXPECT_FALSE(setProfileCodePage("EBCDIC"));
+    EXPECT_EQ(profileCodePage(), "UTF-8");
+    ASSERT_TRUE(setProfileCodePage("Windows-1252"));
+    EXPECT_EQ(get("A", "k"), QString::fromUtf8("\xC3\x83\xC2\xA4"));
+}
+
+TEST(CodePage, EveryByteSurvivesARoundTrip) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    EXPECT_EQ(encodeProfileText(decodeProfileText(all)), all);
+    EXPECT_EQ(encodeProfileText(QString::fromUtf8("\xE2\x82\xAC\xE4\xB8\xAD")), QByteArray("\x80?"));
+}
+
+}  // namespace
