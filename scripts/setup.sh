@@ -7,6 +7,9 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev sqlite3
   libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libfreetype-dev
+  # libwmf maps its default font before it plays any metafile, even one without text, and
+  # fails without its font set (only recommended by libwmf, so not pulled in here).
+  fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

@@ -47,7 +47,9 @@ int collect(void* context, char* buffer, int length) {
     return length;
 }
 
-// One libwmf session, destroyed on every way out.
+// One libwmf session, destroyed on every way out. libwmf maps its default font when it scans a
+// metafile, even one without text, so it needs its font set in its default font folder
+// (Debian's fonts-urw-base35); without it every metafile is refused as an invalid picture.
 class Session {
 public:
     Session() {
