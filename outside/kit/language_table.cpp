@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <iostream>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace language {
 namespace {
@@ -59,15 +62,77 @@ QString unescape(const QString& cell) {
     return out;
 }
 
+// The lines of the table as cells. A cell that begins with a double quote is quoted the way a
+// spreadsheet writes tab-separated text: it ends at a lone quote before a tab or a line end,
+// "" stands for one quote, and tabs and line breaks inside are part of the text. A quote that is never closed
+// quotes nothing: that cell is read as it stands, up to its tab or line end. Every other cell
+// is taken as it stands.
+struct Record {
+    QStringList cells;
+    bool comment = false;  // a line that starts with '#'
+};
+
+std::vector<Record> records(const QString& content) {
+    std::vector<Record> out;
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    qsizetype noCloseFrom = n + 1;  // no closing quote follows this position
+    while (i < n) {
+        Record record;
+        record.comment = content[i] == u'#';
+        bool lineEnded = false;
+        while (!lineEnded) {
+            QString cell;
+            if (!record.comment && i < n && content[i] == u'"') {
+                // Find the closing quote first, so that an unclosed one swallows nothing.
+                qsizetype j = i + 1;
+                qsizetype close = -1;
+                while (j < n && i < noCloseFrom) {
+                    if (content[j] == u'"') {
+                        if (j + 1 < n && content[j + 1] == u'"') { j += 2; continue; }
+                        const QChar after = j + 1 < n ? content[j + 1] : QChar(u'\n');
+                        if (after == u'\t' || after == u'\n' || after == u'\r') {
+                            close = j;
+                            break;
+                        }
+                    }
+                    ++j;
+                }
+                if (close < 0) noCloseFrom = std::min(noCloseFrom, i);  // none later either
+                if (close >= 0) {
+                    cell = content.mid(i + 1, close - i - 1);
+                    cell.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    i = close + 1;
+                }
+            }
+            // The unquoted rest of the cell (after a closing quote, stray characters are kept).
+            while (i < n && content[i] != u'\n' && (record.comment || content[i] != u'\t')) {
+                cell += content[i];
+                ++i;
+            }
+            if (cell.endsWith(u'\r') && (i >= n || content[i] == u'\n')) cell.chop(1);
+            record.cells << cell;
+            if (i >= n || content[i] == u'\n') lineEnded = true;
+            ++i;  // past the tab or the line break
+        }
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
+bool blank(const Record& r) {
+    for (const QString& c : r.cells)
+        if (!c.trimmed().isEmpty()) return false;
+    return true;
+}
+
 void parse(const QString& content, const QString& fullName) {
     State& s = state();
     bool haveHeader = false;
     int broken = 0;
-    const QStringList lines = content.split(u'\n');
-    for (QString line : lines) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
-        const QStringList cells = line.split(u'\t');
+    for (const Record& record : records(content)) {
+        if (record.comment || blank(record)) continue;
+        const QStringList& cells = record.cells;
         if (!haveHeader) {
             if (cells.size() < 2 || cells[0].trimmed().compare(u"key", Qt::CaseInsensitive) != 0) {
                 report(QStringLiteral("Language table '%1' has no header line \"key<TAB>language …\"")
@@ -85,13 +150,28 @@ void parse(const QString& content, const QString& fullName) {
         }
         QStringList texts;
         for (int i = 1; i < cells.size() && i <= s.languages.size(); ++i) texts << unescape(cells[i]);
-        s.texts.insert(key, texts);
+        s.texts.insert(key, texts);  // a later line of the same key wins
     }
     if (broken > 0) {
         report(QStringLiteral("Language table '%1': %2 line(s) without key or text skipped")
                    .arg(fullName)
                    .arg(broken));
     }
+}
+
+// UTF-8 as the table is written; a byte-order mark of UTF-16 (a spreadsheet's "Unicode text")
+// is read as such, so that a table saved that way still works.
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+        QStringDecoder decoder(bytes.startsWith("\xff\xfe") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+        QString text = decoder(bytes);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        return text;
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // spreadsheet BOM
+    return text;
 }
 
 void ensureLoaded() {
@@ -107,9 +187,7 @@ void ensureLoaded() {
         if (!file.open(QIODevice::ReadOnly)) {
             report(QStringLiteral("Language table '%1' can not be read").arg(fullName));
         } else {
-            QString content = QString::fromUtf8(file.readAll());
-            if (content.startsWith(QChar(0xFEFF))) content.remove(0, 1);  // spreadsheet BOM
-            parse(content, fullName);
+            parse(decode(file.readAll()), fullName);
         }
     } catch (const std::exception& e) {
         report(QStringLiteral("Language table '%1' can not be read: %2")
