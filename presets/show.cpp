@@ -1,0 +1,134 @@
+// Showing the page: footer keys of the current machine, the labels' text keys, the
+// definitions, the values, the frame, the data link and the cyclic timer.
+#include "presets/tessaro.h"
+
+#include "common/error_reporting.h"
+#include "outside/host/message_box.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_key.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/processdata/data_link.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/components.h"
+#include "presets/page_layout.h"
+#include "settings/ini_image.h"
+
+using namespace page_layout;
+
+namespace {
+
+QString number(int n) { return QString::number(n); }
+
+}  // namespace
+
+void Tessaro::UserControl_Show() {
+    Procedure p{"UserControl_Show"};
+    const LayoutValues& v = layoutValues();
+    const QString key = QLatin1Char('@') + OCXName + QLatin1Char('.');
+
+    // The operator's level as it is now: a login or logout since creation takes effect here.
+    p([&] {
+        PasswortStufe = sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.intern<.passwort>")).toInteger();
+    });
+
+    // The footer keys of this machine, from the control's own INI file.
+    p([&] { OpenIni(libraryFile(OCXName, "ini"), true, false); });
+    for (int i = 1; i <= 10; ++i) {
+        p([&] {
+            FußTasten(i).Aktiv = InputIniBoolean(QStringLiteral("Machine") + number(AktuelleMaschine),
+                                                 QLatin1Char('F') + number(i), false);
+        });
+        if (FußTasten(i).Aktiv) {
+            p([&] { FußTasten(i).Bild = InputIniString(QStringLiteral("Footer"), QLatin1Char('F') + number(i), true); });
+        } else {
+            FußTasten(i).Bild = standardPicture(QStringLiteral("empty"));
+        }
+        p([&] {
+            const int16_t n = addInteger(addInteger(1000, multiplyInteger(100, AktuelleMaschine)), static_cast<int16_t>(i));
+            Fußzeile->setTastenNummer(i, n);
+        });
+    }
+    // Key 3 has one picture per access level.
+    p([&] {
+        FußTasten(3).Bild = InputIniString(QStringLiteral("Footer"), QStringLiteral("F3"), true) +
+                            number(PasswortStufe) + QLatin1Char('_') + v.AufloesungText + QStringLiteral(".gif");
+    });
+    p([&] { CloseIni(); });
+
+    // Text keys of the heading and the rows; no row has a change pending any more.
+    p([&] { Überschrift->setTextKey(key + QLatin1Char('0')); });
+    for (int i = 1; i <= 7; ++i) {
+        if (i <= 4) {
+            ZeileGeändert(i) = false;
+            p([&] { Beschriftung(i)->setTextKey(key + number(i + 10)); });
+        } else if (i == 5) {
+            ZeileGeändert(5) = false;
+            p([&] { Beschriftung(5)->setTextKey(key + (ManualDowntimeTimerActiv ? QStringLiteral("16") : QStringLiteral("15"))); });
+        } else if (i == 6) {
+            p([&] { Beschriftung(6)->setTextKey(key + QStringLiteral("15")); });
+        } else {
+            ZeileGeändert(7) = false;
+        }
+    }
+    if (ManualDowntimeTimerActiv) {
+        p([&] { Beschriftung(6)->setVisible(true); });
+        p([&] { Beschriftung(7)->setVisible(true); });
+        p([&] { SollwertZahl(7)->setVisible(true); });
+    }
+
+    IniLesen();
+    WerteLesen(false);
+
+    // The frame between heading and footer, drawn persistently (once, also when shown again).
+    autoRedraw_ = true;
+    p([&] {
+        surface_.clear();
+        Rahmen(Variant(int16_t{0}), Variant(v.FaktorY * 2235), Variant(v.FaktorX * kDesignWidth),
+               Variant(static_cast<double>(v.FaktorY) * 13695).toInteger());
+    });
+    autoRedraw_ = false;
+
+    if (PasswortStufe == kHighestLevel) {
+        FußTasten(4).Bild = standardPicture(QStringLiteral("F_engine"));
+        FußTasten(6).Bild = libraryPicture(OCXName, QStringLiteral("Bearb"));
+    }
+
+    // Every key 1 to 10 shows its picture (the empty picture when not allowed here); a key is
+    // enabled exactly when it is allowed, so a key of a higher level does not stay enabled
+    // after the level dropped. Key 4 (engine) and key 6 (brand editing) follow the level.
+    for (int i = 1; i <= 10; ++i) {
+        QString s;
+        p([&] { s = FußTasten(i).Bild.trimmed(); });
+        if (s.isEmpty()) continue;
+        p([&] { Fußzeile->setTastenBild(i, s); });
+        bool allowed = false;
+        p([&] {
+            switch (i) {
+            case 4: allowed = PasswortStufe == kHighestLevel; break;
+            case 6: allowed = FußTasten(6).Aktiv || (PasswortStufe == kHighestLevel && !EngineModus); break;
+            default: allowed = FußTasten(i).Aktiv; break;
+            }
+        });
+        p([&] { Fußzeile->setTastenFreigabe(i, allowed); });
+    }
+    p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
+    p([&] { Fußzeile->setTastenFreigabe(11, true); });
+
+    // The data link: the previous one (an earlier Show) goes first. Its own failures are shown
+    // to the operator; the page then works on without live brand data.
+    releaseDataLink(p);
+    const auto linkFailed = [this](const Failure&) {
+        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+    };
+    p.handled([&] { createDataLink(); }, linkFailed);
+    p.handled(
+        [&] {
+            if (!StaticVantic) throw Failure::objectNotSet();
+            StaticVantic->Connect(QStringLiteral("_pp!b4,b13-b16"), 0, 5000);
+        },
+        linkFailed);
+
+    p([&] { TimerZyklus.setEnabled(true); });
+    if (ZeileneingabeAktiv) p([&] { PseudoTaste->setFocus(); });
+}

@@ -1,0 +1,176 @@
+#pragma once
+// Tessaro: the presets page of the operator panel. It shows the brand that the machine runs
+// (short name, long name, company, code), the switch for manual downtime reasons and, where
+// the plant uses it, the manual downtime timer; reads their values from the machine through
+// the process-data server and writes confirmed changes back.
+//
+// The host framework's notifications map onto Qt as follows: creation is the constructor,
+// Show the non-spontaneous show event, Resize the resize event, Terminate the destructor
+// (UserControl_Terminate runs once). Everything runs on the user-interface thread.
+//
+// Sources, one concern each:
+//   lifecycle.cpp    creation, Resize, the cyclic timer, Terminate
+//   display.cpp      EingabeDarstellen, FußzeileFreigabe, Rahmen
+//   definitions.cpp  IniLesen, IniSchreiben
+//   show.cpp         UserControl_Show
+//   link_events.cpp  StaticVantic_OnNewData, StaticVantic_OnNewLinkStatus
+//   reading.cpp      WerteLesen
+//   writing.cpp      WerteSchreiben
+//
+// Many child controls carry the name of their kind (Header, Feld, Schalter, Fußzeile,
+// Eingabemaske, IniEingabe, Selection, EingabeZeile, Tastatur): inside this class the plain
+// name is the member, and the kind is written with "::" (::Header).
+#include "common/values/checked_array.h"
+#include "common/values/variant.h"
+#include "outside/host/surface.h"
+#include "outside/host/timer.h"
+#include "outside/kit/control_widget.h"
+#include "outside/kit/vws_lang_select.h"
+#include "settings/preset_defs.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class Eingabemaske;
+class EingabeZeile;
+class Feld;
+class Fußzeile;
+class Header;
+class Procedure;
+class IniEingabe;
+class Schalter;
+class Selection;
+class StaticVantic;
+class Tastatur;
+class VWSIndex;
+class VWSKey;
+class VWSVarIn;
+
+// One footer key's settings for the current machine: its picture and whether it is allowed.
+struct FußTaste {
+    QString Bild;        // picture file, relative to the installation tree
+    bool Aktiv = false;  // the key is allowed on this machine
+};
+
+// The control's state, in the order of its declarations. Every procedure of the page works on
+// these names. Colours are &H00BBGGRR values.
+struct TessaroState {
+    CheckedArray<PresetDef, 1, 10> Definitionen;  // rows 1, 5 and 7 are filled by IniLesen
+    CheckedArray<FußTaste, 1, 10> FußTasten;      // footer keys 1 to 10, filled by Show
+    bool WerteGeändert = false;                   // a value was changed and not yet written
+    bool EngineModus = false;                     // footer key 4 on: touching a row edits its limits
+    bool OkEscAktiv = false;                      // footer keys 10 and 11 confirm or cancel a change
+    int16_t AktuelleMaschine = 0;                 // "Ch-1.intern<.aktuelle_maschine>"
+    int16_t MaschinenAnzahl = 0;                  // "parameter<.maschinenanzahl>"
+    CheckedArray<QString, 1, 5> MaschinenBez;     // "parameter<.maschinenbez_" n ">"
+    int16_t AktivesFeld = 0;                      // row or key of the current input, 1 to 7
+    CheckedArray<int32_t, 1, 11> TastenFarbe;     // saved back colours of footer keys 1 to 11
+    int16_t PasswortStufe = 0;                    // operator's access level, 5 is the highest
+    bool EingabeErlaubt = false;                  // operator input allowed on this panel at all
+    QString OCXName;                              // the library's own name ("Tessaro")
+    CheckedArray<bool, 1, 10> ZeileGeändert;      // per row: changed, still to be written
+    bool Uhrzeiteingabe = false;                  // "parameter<.uhrzeiteingabe>"
+    bool MarkeBearbeiten = false;                 // brand editing is open
+    bool ZeileneingabeAktiv = false;              // the input line with the keyboard is open
+    bool ManualDowntimeTimerActiv = false;        // rows 6 and 7 are in use
+    // The data link, created by Show and released by Terminate (or the next Show).
+    std::unique_ptr<::StaticVantic> StaticVantic;
+};
+
+// The highest access level.
+inline constexpr int16_t kHighestLevel = 5;
+
+// The access level that changing a row needs: its definition's Pass, or the highest level for
+// a definition that never came from the database (no database, or no row of that name), so
+// that access fails closed.
+int16_t requiredLevel(const PresetDef& definition);
+
+class Tessaro : public ControlWidget, private TessaroState {
+public:
+    // Creation ("UserControl_Initialize"): reads the machine context, scales and places the
+    // children for the panel's width. The timer is off and no data link exists yet.
+    explicit Tessaro(QWidget* parent = nullptr);
+    // Terminate, once.
+    ~Tessaro() override;
+
+    // --- Public methods, in the order of the control's automation interface ---
+
+    // Locks (False) or releases (True) the footer keys around an input.
+    void FußzeileFreigabe(bool Freigabe);
+    // Draws the raised frame between (x1, y1) and (x2, y2), twips, on the control's surface.
+    void Rahmen(const Variant& x1, const Variant& y1, const Variant& x2, int16_t y2);
+    // Copies the page's three definitions from the definitions database into Definitionen.
+    void IniLesen();
+    // Copies the page's three definitions back into Defs and saves them to the database.
+    void IniSchreiben();
+    // Enables and colours the rows for the operator's level; True keeps green values green.
+    void EingabeDarstellen(bool MitGruen);
+    // Reads rows 5 and 7 from the machine; False is the full refresh, True the cyclic one.
+    void WerteLesen(bool NurLesen);
+    // Writes every changed row to its destinations and resets the footer and the flags.
+    void WerteSchreiben();
+
+    // --- Entry points of the host framework ---
+    void UserControl_Show();
+    void UserControl_Resize();
+    // Stops the timer, disconnects and releases the data link, closes the error display.
+    // The destructor calls it; a second call does nothing.
+    void UserControl_Terminate();
+    void TimerZyklus_Timer();
+
+    // --- Events of the data link ---
+    void StaticVantic_OnNewData();
+    void StaticVantic_OnNewLinkStatus(int32_t status);
+
+    // --- Operator input: the input dispatcher, the footer keys' handler (Fußzeile_TasteClick),
+    // the input widgets' events and the brand selection's events go here. ---
+
+    // --- The child controls (owned through Qt's parent chain) ---
+    ::Header* Header = nullptr;
+    VWSVarIn* Pseudo = nullptr;  // inside Header
+    VWSIndex* Überschrift = nullptr;
+    CheckedArray<VWSIndex*, 1, 7> Beschriftung{};
+    CheckedArray<VWSIndex*, 1, 4> Sollwert{};
+    CheckedArray<::Feld*, 1, 1> Feld{};
+    CheckedArray<::Schalter*, 5, 5> Schalter{};
+    CheckedArray<VWSVarIn*, 7, 7> SollwertZahl{};
+    ::Fußzeile* Fußzeile = nullptr;
+    ::Eingabemaske* Eingabemaske = nullptr;
+    ::IniEingabe* IniEingabe = nullptr;
+    ::Selection* Selection = nullptr;
+    ::EingabeZeile* EingabeZeile = nullptr;
+    ::Tastatur* Tastatur = nullptr;
+    CheckedArray<VWSKey*, 0, 1> Cursor{};
+    VWSKey* PseudoTaste = nullptr;
+    Timer TimerZyklus;
+    VWSLangSelect VWLanguage;
+
+    // The state, for tests and the host's diagnostics. Tests also set an input in progress
+    // through it (a pending brand, a level, a definition) before calling a procedure.
+    const TessaroState& state() const { return *this; }
+    TessaroState& state() { return *this; }
+    // The drawing list of the control's surface (the frame).
+    const Surface& surface() const { return surface_; }
+    // Persistent drawing: Show switches it on around drawing the frame.
+    bool AutoRedraw() const { return autoRedraw_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void createChildren();
+    // The control's own size in twips, where the host placed it.
+    void setOwnSize(float width, float height);
+    // Disconnects and releases the data link (a failing Disconnect is reported through p).
+    void releaseDataLink(const Procedure& p);
+    // Creates a data link through the registered factory and connects its events.
+    void createDataLink();
+
+    Surface surface_;
+    bool autoRedraw_ = false;
+    bool terminated_ = false;
+    bool resizing_ = false;
+};
