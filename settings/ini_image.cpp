@@ -5,6 +5,7 @@
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
 #include "outside/profile/code_page.h"
+#include "settings/text_case.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,14 +75,14 @@ QString FindeIniEintrag(QString Sektion, QString Eintrag, bool Meldung) {
     QString value;
     bool found = false;
     p([&] {
-        const QString header = QLatin1Char('[') + Sektion.toUpper() + QLatin1Char(']');
-        const QString prefix = Eintrag.toUpper() + QLatin1Char('=');
+        const QString header = QLatin1Char('[') + upperCased(Sektion) + QLatin1Char(']');
+        const QString prefix = upperCased(Eintrag) + QLatin1Char('=');
         int i = 1;
-        while (i <= IniZeilenAnzahl && IniZeilen(i).toUpper() != header) ++i;
+        while (i <= IniZeilenAnzahl && !equalsUpperCased(IniZeilen(i), header)) ++i;
         for (++i; i <= IniZeilenAnzahl && !found; ++i) {
             const QString& line = IniZeilen(i);
             if (line.startsWith(QLatin1Char('['))) break;
-            if (line.left(prefix.size()).toUpper() == prefix) {
+            if (equalsUpperCased(QStringView(line).left(prefix.size()), prefix)) {
                 value = line.mid(prefix.size());
                 found = true;
             }
@@ -104,7 +105,7 @@ QString InputIniString(QString Sektion, QString Eintrag, bool Meldung) {
 
 bool InputIniBoolean(QString Sektion, QString Eintrag, bool Meldung) {
     Procedure p{QStringLiteral("InputIniBoolean")};
-    return p.value([&] { return FindeIniEintrag(Sektion, Eintrag, Meldung).toUpper() == QLatin1String("TRUE"); },
+    return p.value([&] { return upperCased(FindeIniEintrag(Sektion, Eintrag, Meldung)) == QLatin1String("TRUE"); },
                    false);
 }
 

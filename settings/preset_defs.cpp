@@ -3,6 +3,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/database/database.h"
+#include "settings/text_case.h"
 
 #include <memory>
 #include <type_traits>
@@ -166,11 +167,11 @@ int16_t INI_Datenbank_Einlesen(const QString& DBDatei, const QString& Maschinent
 int16_t INI_Daten_Lesen(const QString& VarName, int16_t OffsetOrBitNo) {
     Procedure p{QStringLiteral("INI_Daten_Lesen")};
     int16_t result = -1;
-    const QString wanted = VarName.toUpper();
+    const QString wanted = upperCased(VarName);
     for (int16_t i = 1; i <= DefAnzahl; ++i) {
         p([&] {
             const PresetDef& d = Defs(i);
-            if (d.var_name.toUpper() == wanted && d.offset_or_bitno == OffsetOrBitNo) result = i;
+            if (equalsUpperCased(d.var_name, wanted) && d.offset_or_bitno == OffsetOrBitNo) result = i;
         });
     }
     return result;
@@ -181,7 +182,7 @@ void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter) {
     const QString fileName = HoleDateiNamen(DBDatei);
     std::unique_ptr<Database> db;
     if (!p([&] { db = std::make_unique<Database>(fileName, Database::Mode::Write); })) return;
-    const QString wanted = Filter.toUpper();
+    const QString wanted = upperCased(Filter);
     p([&] {
         db->transaction([&] {
             // The table must be there before any row is written (a missing table fails here).
@@ -189,7 +190,7 @@ void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter) {
             for (int16_t i = 1; i <= DefAnzahl; ++i) {
                 const bool ok = p([&] {
                     const PresetDef& d = Defs(i);
-                    if (Filter == allFilter || d.var_name.toUpper() == wanted) writeRow(*db, d);
+                    if (Filter == allFilter || equalsUpperCased(d.var_name, wanted)) writeRow(*db, d);
                 });
                 // After a full disk or an I/O error SQLite may have ended the transaction
                 // itself; writing on would commit row by row, so the save stops here.

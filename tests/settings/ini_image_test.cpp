@@ -1,0 +1,188 @@
+// The INI line image: OpenIni, its look-ups with the image's own matching rules, CloseIni.
+#include "settings/ini_image.h"
+
+#include "common/error_reporting.h"
+#include "tests/settings/settings_fixture.h"
+
+namespace {
+
+const QString iniName = QStringLiteral("Tessaro/Tessaro.ini");
+
+class IniImage : public SettingsFixture {
+protected:
+    bool open(const QByteArray& bytes, bool meldung = false) {
+        writeFile(iniName, bytes);
+        return OpenIni(QStringLiteral("Tessaro\\Tessaro.ini"), true, meldung);
+    }
+};
+
+struct LookupCase {
+    const char* file;
+    const char* section;
+    const char* entry;
+    const char* expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.file)); }
+
+class IniImageLookup : public IniImage, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(IniImageLookup, FindsWhatTheImageRulesFind) {
+    const LookupCase& c = GetParam();
+    ASSERT_TRUE(open(c.file));
+    EXPECT_EQ(InputIniString(QString::fromUtf8(c.section), QString::fromUtf8(c.entry), false), QString::fromUtf8(c.expected));
+    CloseIni();
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+    EXPECT_TRUE(recorders.log->reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniImageLookup,
+    ::testing::Values(
+        LookupCase{"[footer]\r\nf3=Key_F3.gif\r\n", "Footer", "F3", "Key_F3.gif"},     // case of names, value as is
+        LookupCase{"[Footer]\r\nF3 = x\r\n", "Footer", "F3", ""},                      // blanks around "="
+        LookupCase{"[Footer]\r\nF3 =x\r\n", "Footer", "F3", ""},
+        LookupCase{"[Footer]\r\n F3=x\r\n", "Footer", "F3", ""},                       // blank before the entry
+        LookupCase{"[Footer]\r\nF3= a b \r\n", "Footer", "F3", " a b "},               // value not trimmed
+        LookupCase{"[Footer]\r\nF3=a=b\r\n", "Footer", "F3", "a=b"},
+        LookupCase{"[Footer]\r\nF30=x\r\nF3=y\r\n", "Footer", "F3", "y"},              // longer name is another entry
+        LookupCase{"[Footer]\r\nF3=\r\n", "Footer", "F3", ""},
+        LookupCase{"[Footer] ; keys\r\nF3=x\r\n", "Footer", "F3", ""},                 // whole header line must match
+        LookupCase{" [Footer]\r\nF3=x\r\n", "Footer", "F3", ""},
+        LookupCase{"[Footer]\r\nA=1\r\n[Footer]\r\nF3=2\r\n", "Footer", "F3", ""},     // first section only
+        LookupCase{"[Footer]\r\nF3=1\r\nF3=2\r\n", "Footer", "F3", "1"},               // first entry wins
+        LookupCase{"F3=1\r\n[Footer]\r\nF4=2\r\n", "Footer", "F3", ""},                // before the header
+        LookupCase{"[Footer]\r\n[Machine1]\r\nF3=1\r\n", "Footer", "F3", ""},          // in another section
+        LookupCase{"[Footer]\r\n; c\r\n\r\nF3=1\r\n[M]\r\n", "Footer", "F3", "1"},     // comment, blank line
+        LookupCase{"F3=1\r\n[Footer]", "Footer", "F3", ""},                            // header as last line
+        LookupCase{"[Footer]\nF3=lf\n", "Footer", "F3", "lf"},                         // LF line ends
+        LookupCase{"[Footer]\rF3=cr\r", "Footer", "F3", "cr"},                         // CR line ends
+        LookupCase{"[Footer]\r\nF3=last", "Footer", "F3", "last"},                     // no final line end
+        LookupCase{"\xEF\xBB\xBF[Footer]\r\nF3=bom\r\n", "Footer", "F3", "bom"},       // UTF-8 BOM skipped
+        LookupCase{"[Ma\xDF""e]\r\nstra\xDF""e=1\r\n", "MA\xC3\x9F""E", "STRA\xC3\x9F""E", "1"},  // "ß" keeps its length
+        LookupCase{"[Footer]\r\nF3=\xE4\x80\r\n", "Footer", "F3", "\xC3\xA4\xE2\x82\xAC"}));        // Windows-1252
+
+struct BooleanCase {
+    const char* value;  // nullptr: no entry
+    bool expected;
+};
+
+void PrintTo(const BooleanCase& c, std::ostream* os) { *os << (c.value ? ::testing::PrintToString(std::string(c.value)) : "<none>"); }
+
+class IniImageBoolean : public IniImage, public ::testing::WithParamInterface<BooleanCase> {};
+
+TEST_P(IniImageBoolean, IsTrueOnlyForTrueInAnyCase) {
+    QByteArray file = "[Project]\r\n";
+    if (GetParam().value) file += QByteArray("Flag=") + GetParam().value + "\r\n";
+    ASSERT_TRUE(open(file));
+    EXPECT_EQ(InputIniBoolean(QStringLiteral("Project"), QStringLiteral("Flag"), false), GetParam().expected);
+    CloseIni();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniImageBoolean,
+                         ::testing::Values(BooleanCase{"true", true}, BooleanCase{"True", true}, BooleanCase{"TRUE", true},
+                                           BooleanCase{"yes", false}, BooleanCase{"1", false}, BooleanCase{"-1", false},
+                                           BooleanCase{" true", false}, BooleanCase{"true ", false},
+                                           BooleanCase{"", false}, BooleanCase{nullptr, false}));
+
+TEST_F(IniImage, MissingEntryIsReportedOnlyWhenAsked) {
+    ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
+    EXPECT_EQ(InputIniString("Footer", "F9", false), "");
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+    EXPECT_FALSE(InputIniBoolean("Nowhere", "F3", true));
+    ASSERT_EQ(recorders.boxes->size(), 1);
+    EXPECT_EQ(recorders.boxes->at(0), "Section [Nowhere] or Entry 'F3' in file '" + path(iniName) + "' not found");
+    CloseIni();
+}
+
+TEST_F(IniImage, SecondOpenWithoutCloseReadsNothingAndFindsNothing) {
+    ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
+    EXPECT_EQ(IniZeilenAnzahl, 2);
+    EXPECT_FALSE(OpenIni(QStringLiteral("Tessaro\\Tessaro.ini"), true, true));
+    EXPECT_TRUE(IniOffen);
+    EXPECT_EQ(IniZeilenAnzahl, 0);
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "");
+    CloseIni();
+    EXPECT_FALSE(IniOffen);
+    EXPECT_TRUE(OpenIni(QStringLiteral("tessaro\\TESSARO.INI"), true, false));  // resolved without regard to case
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "x");
+    CloseIni();
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+}
+
+TEST_F(IniImage, MissingFileOpensAnEmptyImage) {
+    EXPECT_FALSE(OpenIni(path("none.ini"), false, false));
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+    EXPECT_TRUE(IniOffen);
+    EXPECT_EQ(IniZeilenAnzahl, 0);
+    EXPECT_EQ(IniDatei, path("none.ini"));
+    CloseIni();
+    EXPECT_FALSE(IniOffen);
+
+    EXPECT_FALSE(OpenIni(QStringLiteral("Tessaro\\none.ini"), true, true));
+    ASSERT_EQ(recorders.boxes->size(), 1);
+    EXPECT_EQ(recorders.boxes->at(0), "File '" + path("Tessaro/none.ini") + "' not found");
+    CloseIni();
+    EXPECT_TRUE(recorders.log->reports.empty());
+}
+
+TEST_F(IniImage, FileThatDisappearsBetweenTwoCallsIsNotFound) {
+    ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
+    CloseIni();
+    QFile::remove(path(iniName));
+    EXPECT_FALSE(OpenIni(QStringLiteral("Tessaro\\Tessaro.ini"), true, true));
+    EXPECT_EQ(recorders.boxes->size(), 1);
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "");
+    CloseIni();
+}
+
+TEST_F(IniImage, LinesOfAnEarlierLongerFileAreNeverConsulted) {
+    ASSERT_TRUE(open("[A]\r\nx=1\r\n[Footer]\r\nF3=old\r\n"));
+    CloseIni();
+    ASSERT_TRUE(open("[Footer]\r\n"));
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "");
+    CloseIni();
+}
+
+TEST_F(IniImage, MoreThan5000LinesFailInTheCallerAndLeaveTheImageClosed) {
+    QByteArray lines;
+    for (int i = 1; i < 5000; ++i) lines += "; line\r\n";
+    ASSERT_TRUE(open("[Footer]\r\n" + lines));  // exactly 5000
+    EXPECT_EQ(IniZeilenAnzahl, 5000);
+    CloseIni();
+
+    writeFile(iniName, "[Footer]\r\n" + lines + "F3=x\r\n");
+    Procedure caller{QStringLiteral("UserControl_Show")};
+    bool result = true;
+    EXPECT_FALSE(caller([&] { result = OpenIni(path(iniName), false, true); }));
+    ASSERT_EQ(recorders.log->reports.size(), 1u);
+    EXPECT_EQ(recorders.log->reports[0].number, 9);
+    EXPECT_EQ(recorders.log->reports[0].procedure, "UserControl_Show");
+    EXPECT_EQ(IniZeilenAnzahl, 0);
+    EXPECT_FALSE(IniOffen);
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+}
+
+TEST_F(IniImage, GarbageAndAMegabyteLineAreHeldAsTheyAre) {
+    QByteArray garbage;
+    for (int i = 0; i < 20000; ++i) garbage.append(static_cast<char>((i * 131 + 7) % 256));
+    const QByteArray huge(1 << 20, 'y');
+    ASSERT_TRUE(open(garbage + "\r\n[Footer]\r\nF1=" + huge + "\r\nF3=ok\r\n"));
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "ok");
+    EXPECT_EQ(InputIniString("Footer", "F1", false).size(), huge.size());  // the image cuts nothing
+    CloseIni();
+    EXPECT_TRUE(recorders.log->reports.empty());
+}
+
+TEST_F(IniImage, NameTheServiceRefusesIsReportedAndNoOtherFileIsRead) {
+    ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
+    CloseIni();
+    EXPECT_FALSE(OpenIni(QStringLiteral("..\\outside.ini"), true, false));
+    ASSERT_EQ(recorders.log->reports.size(), 1u);
+    EXPECT_EQ(recorders.log->reports[0].procedure, "OpenIni");
+    EXPECT_EQ(IniDatei, path(iniName));  // the name of the earlier call stays, for messages
+    EXPECT_EQ(InputIniString("Footer", "F3", false), "");  // but that file is not read instead
+    CloseIni();
+}
+
+}  // namespace
