@@ -41,6 +41,15 @@ private:
     QPlainTextEdit* list_;
 };
 
+// A window still held when the application object goes would be destroyed after it, with the
+// module-wide state, and take the process down on its way out. The application's destructor
+// runs this first, while widgets can still be destroyed.
+void destroyRemainingWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<ErrorWindow*>(widget)) delete widget;
+    }
+}
+
 class QtErrorDisplay : public ErrorDisplay {
 public:
     ~QtErrorDisplay() override { delete window_.data(); }
@@ -48,13 +57,25 @@ public:
     void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur,
                     bool ErsterAufruf) override {
         const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                                 .arg(time, numberText(Nummer), Beschreibung, Quelle, Prozedur);
+        QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                           .arg(time, numberText(Nummer), Beschreibung, Quelle, Prozedur);
+        // One line per report, also for a description that spans several lines.
+        line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
         std::fprintf(stderr, "%s error: %s\n", qUtf8Printable(libraryBaseName()), qUtf8Printable(line));
         std::fflush(stderr);
         // Without a widget application (a console tool) the log line is all there is.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-        if (!window_) window_ = new ErrorWindow;
+        if (!window_) {
+            // Once for each application object (a second one gets its own routine).
+            static QPointer<QCoreApplication> cleanupAddedFor;
+            if (cleanupAddedFor != QCoreApplication::instance()) {
+                qAddPostRoutine(destroyRemainingWindows);
+                cleanupAddedFor = QCoreApplication::instance();
+            }
+            window_ = new ErrorWindow;
+        }
         if (ErsterAufruf) window_->clear();
         window_->append(line);
         window_->show();
