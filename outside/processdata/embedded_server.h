@@ -82,16 +82,17 @@ public:
     // writes shows its value at once.
     void setBrandTakeover(bool on);
     bool brandTakeover() const;
-    // Called after each command the machine carried out, with the command as written; a host
-    // that wants another machine replaces the rule here: the callable gets the command and does
-    // the takeover itself (takeOver, setCell) or nothing. Unset: the rule above.
+    // Another machine for the host or a test: when set, it runs instead of the rule above each
+    // time the command cell is written (takeover on), with the command as written, and does the
+    // takeover itself (takeOver, setCell) or nothing. Unset: the rule above.
     std::function<void(EmbeddedServer& server, const Variant& command)> commandHandler;
     // Moves the held value of a cell into the cell (nothing when none is held).
     void takeOver(const QString& sheet, const QString& cell);
 
     // --- seeding -------------------------------------------------------------------------------
-    // Reads a seed file (format in docs/processdata.md) and sets what it names; a line that
-    // cannot be read raises badSeed naming the file and the line, after the lines before it.
+    // Reads a seed file (UTF-8, format in docs/processdata.md) and sets what it names, cells
+    // announced as any change. The whole text is checked first: a line that cannot be read
+    // raises badSeed naming the file, the line and the fault, and nothing is set.
     void seedFromFile(const QString& path);
     void seedFromText(const QString& text, const QString& origin = QStringLiteral("seed"));
 
