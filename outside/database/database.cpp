@@ -64,7 +64,15 @@ void bindAll(SQLite::Statement& statement, const std::vector<Variant>& parameter
     }
 }
 
+int& busyTimeoutSetting() {
+    static int milliseconds = Database::defaultBusyTimeoutMs;
+    return milliseconds;
+}
+
 }  // namespace
+
+int databaseBusyTimeoutMs() { return busyTimeoutSetting(); }
+void setDatabaseBusyTimeoutMs(int milliseconds) { busyTimeoutSetting() = milliseconds < 0 ? 0 : milliseconds; }
 
 int DatabaseRow::indexOf(const QString& name) const {
     const int exact = names_->indexOf(name);
@@ -90,9 +98,13 @@ Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs) : file
     try {
         // An empty name would open a private temporary database instead of failing.
         if (fileName.isEmpty()) throw SQLite::Exception("unable to open database file", SQLITE_CANTOPEN);
-        const int flags = mode == Mode::Read ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
-        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(), flags,
-                                                 busyTimeoutMs);
+        // Both modes open the file read-write (SQLite falls back to read-only for a file that
+        // cannot be written): a connection opened read-only cannot roll back the journal that a
+        // save cut short by a crash leaves behind, and would then fail every load until a writer
+        // came along. The read mode refuses changes through query_only instead.
+        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(), SQLite::OPEN_READWRITE,
+                                                 busyTimeoutMs < 0 ? databaseBusyTimeoutMs() : busyTimeoutMs);
+        if (mode == Mode::Read) db_->exec("PRAGMA query_only = ON");
     } catch (const std::exception& error) {
         fail(error);
     }

@@ -59,13 +59,20 @@ private:
     std::vector<Variant> values_;
 };
 
+// How long a load or a save waits for a database that another connection has locked, before
+// it reports SQLITE_BUSY. Module-wide; defaultBusyTimeoutMs unless set (tests shorten it).
+int databaseBusyTimeoutMs();
+void setDatabaseBusyTimeoutMs(int milliseconds);
+
 class Database {
 public:
     enum class Mode { Read, Write };
     static constexpr int defaultBusyTimeoutMs = 2000;
 
-    // Opens an existing file (read-only or read-write) with a bounded busy timeout.
-    Database(const QString& fileName, Mode mode, int busyTimeoutMs = defaultBusyTimeoutMs);
+    // Opens an existing file with a bounded busy timeout (a negative one means the module-wide
+    // setting above). Mode::Read refuses every change; it still rolls back the journal that a
+    // save cut short by a crash left, so that the load sees the table as it was before it.
+    Database(const QString& fileName, Mode mode, int busyTimeoutMs = -1);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
