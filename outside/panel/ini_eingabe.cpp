@@ -11,12 +11,7 @@
 
 namespace {
 
-// Bounds [lo, hi] that stay usable when the data around them disagree (lo above hi):
-// then the lower bound wins, which moves the value towards a consistent pair.
-double within(double value, double lo, double hi) {
-    if (hi < lo) hi = lo;
-    return std::min(std::max(value, lo), hi);
-}
+double within(double value, double lo, double hi) { return std::min(std::max(value, lo), hi); }
 
 QString shown(double v) { return QLocale::c().toString(v, 'g', 15); }
 
@@ -89,6 +84,9 @@ void IniEingabe::setOffen(bool open) {
         openMax_ = max_;
         openStufe_ = stufe_;
         repeats_ = 0;
+        if (zahlenwert_) normalise();
+        stufe_ = static_cast<int16_t>(within(stufe_, 0, kHighestLevel));
+        showValues();
     }
 }
 
@@ -103,13 +101,26 @@ double IniEingabe::stepSize(int row) const {
 void IniEingabe::step(int row, int direction) {
     const double s = stepSize(row) * direction;
     ++repeats_;
+    if (zahlenwert_) normalise();
+    const double hi = std::max(absMin_, absMax_);
     switch (row) {
-    case 0: min_ = within(min_ + s, absMin_, std::min(max_, absMax_)); break;
-    case 1: max_ = within(max_ + s, std::max(min_, absMin_), absMax_); break;
+    case 0: min_ = within(min_ + s, absMin_, max_); break;
+    case 1: max_ = within(max_ + s, min_, hi); break;
     case 2: stufe_ = static_cast<int16_t>(within(stufe_ + s, 0, kHighestLevel)); break;
     default: return;
     }
     showValues();
+}
+
+// Definitions from the database may break the rules (a minimum above the maximum, a limit
+// beyond the absolute ones): bring them within, the maximum first, so that what the editor
+// shows is a pair that OK may store. Absolute limits the wrong way round leave the lower one
+// as the only value. Only for numeric rows: other rows do not show their limits, and what
+// the operator cannot see is not changed.
+void IniEingabe::normalise() {
+    const double hi = std::max(absMin_, absMax_);
+    max_ = within(max_, absMin_, hi);
+    min_ = within(min_, absMin_, max_);
 }
 
 void IniEingabe::finish(bool keep) {
@@ -133,9 +144,9 @@ void IniEingabe::showValues() {
     values_[2]->setText(QString::number(stufe_));
     // A key that cannot move its value any further is shown locked.
     minus_[0]->setEnabled(min_ > absMin_);
-    plus_[0]->setEnabled(min_ < std::min(max_, absMax_));
-    minus_[1]->setEnabled(max_ > std::max(min_, absMin_));
-    plus_[1]->setEnabled(max_ < absMax_);
+    plus_[0]->setEnabled(min_ < max_);
+    minus_[1]->setEnabled(max_ > min_);
+    plus_[1]->setEnabled(max_ < std::max(absMin_, absMax_));
     minus_[2]->setEnabled(stufe_ > 0);
     plus_[2]->setEnabled(stufe_ < kHighestLevel);
 }

@@ -60,6 +60,7 @@ protected:
 
 private:
     double stepSize(int row) const;
+    void normalise();
     void showValues();
     void layoutParts();
     double absMin_ = 0, absMax_ = 0, min_ = 0, max_ = 0;

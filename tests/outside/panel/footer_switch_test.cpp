@@ -1,0 +1,136 @@
+// The footer's keys and the switch, touched through Qt Test on real widgets.
+#include "common/values/failure.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "outside/panel/touch_key.h"
+#include "tests/outside/host/picture_files.h"
+#include "tests/outside/kit/temp_files.h"
+#include "tests/support/recorders.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class FooterTest : public ::testing::Test {
+protected:
+    FooterTest() {
+        footer.setTwips(0, 0, 19200, 1620);
+        footer.show();
+        footer.TasteClick.connect([this](int16_t key) { clicks.push_back(key); });
+    }
+    void touch(int key) { QTest::mouseClick(footer.key(key), Qt::LeftButton); }
+    Recorders recorders;
+    TempFiles files;
+    Fußzeile footer;
+    std::vector<int> clicks;
+};
+
+TEST_F(FooterTest, OnlyReleasedKeysRaiseTasteClickWithTheirPosition) {
+    for (int key = 1; key <= 11; ++key) touch(key);
+    EXPECT_THAT(clicks, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+
+    clicks.clear();
+    for (int key = 1; key <= 11; ++key) footer.setTastenFreigabe(key, key >= 10);
+    for (int key = 1; key <= 11; ++key) touch(key);
+    EXPECT_THAT(clicks, ElementsAre(10, 11));
+    EXPECT_FALSE(footer.TastenFreigabe(4));
+
+    // The key number is the page's business: the event still carries the position.
+    footer.setTastenNummer(10, 10000);
+    footer.setTastenFreigabe(4, true);
+    clicks.clear();
+    touch(4);
+    touch(10);
+    EXPECT_THAT(clicks, ElementsAre(4, 10));
+    EXPECT_EQ(footer.TastenNummer(10), 10000);
+}
+
+TEST_F(FooterTest, KeepsTheColourLastPutAndRefusesKeysOutsideOneToEleven) {
+    footer.setTastenHintergrund(4, 0xFF00);
+    EXPECT_EQ(footer.TastenHintergrundLesen(4), 0xFF00);
+    EXPECT_EQ(footer.TastenHintergrundLesen(5), 0xC0C0C0);
+    EXPECT_EQ(footer.key(4)->background(), QColor(0, 0xFF, 0));  // &H00BBGGRR: green
+    for (int key : {0, 12, -1}) {
+        SCOPED_TRACE(key);
+        try {
+            footer.setTastenFreigabe(key, true);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number(), 9);
+        }
+        EXPECT_THROW(footer.TastenHintergrundLesen(static_cast<int16_t>(key)), Failure);
+    }
+}
+
+TEST_F(FooterTest, PicturesLoadThroughTheFileServiceAndBadOnesLeaveTheKeyBare) {
+    files.write("Standard\\F_Exit_1280.gif", picture_files::gif());
+    files.write("Standard\\OK.wmf", picture_files::metafile());
+    files.write("Standard\\Broken.gif", picture_files::corruptGif());
+    files.write("Standard\\Short.wmf", picture_files::truncatedMetafile());
+    files.write("Standard\\Empty.gif", "");
+
+    footer.setTastenBild(11, "Standard\\F_Exit_1280.gif");
+    footer.setTastenBild(10, "Standard\\OK.wmf");
+    EXPECT_TRUE(footer.hasPicture(11));
+    EXPECT_TRUE(footer.hasPicture(10));
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+
+    const char* bad[] = {"Standard\\Missing.gif", "Standard\\Broken.gif", "Standard\\Short.wmf",
+                         "Standard\\Empty.gif", "Standard"};
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        recorders.boxes->clear();
+        footer.setTastenBild(10, "Standard\\OK.wmf");
+        footer.setTastenBild(10, QString::fromUtf8(name));
+        EXPECT_FALSE(footer.hasPicture(10));
+        EXPECT_EQ(footer.TastenBild(10), QString::fromUtf8(name));
+        const QString full = files.dir.path() + u'/' + QString::fromUtf8(name).replace(u'\\', u'/');
+        EXPECT_THAT(*recorders.boxes, ElementsAre("Picture '" + full + "' can not be loaded !"));
+    }
+    EXPECT_TRUE(recorders.log->reports.empty());  // a message for the operator, no error report
+    EXPECT_TRUE(footer.hasPicture(11));           // the other keys keep theirs
+
+    recorders.boxes->clear();
+    footer.setTastenBild(11, "");
+    EXPECT_FALSE(footer.hasPicture(11));
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+    touch(10);  // a key without its picture still works
+    EXPECT_THAT(clicks, ElementsAre(10));
+}
+
+TEST(SchalterTest, RaisesItsIndexOnlyWhileOperableAndLeavesTheStateToThePage) {
+    Schalter sw(5);
+    sw.setTwips(0, 0, 1245, 1350);
+    sw.show();
+    std::vector<int> presses;
+    sw.SchalterGedrückt.connect([&](int16_t index) { presses.push_back(index); });
+
+    sw.setBedienbar(false);
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_TRUE(presses.empty());
+
+    sw.setBedienbar(true);
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_THAT(presses, ElementsAre(5));
+    EXPECT_FALSE(sw.Zustand());  // a press only raises the event
+
+    // Pressed while operable, released after it became inoperable: nothing.
+    QTest::mousePress(&sw, Qt::LeftButton);
+    sw.setBedienbar(false);
+    QTest::mouseRelease(&sw, Qt::LeftButton);
+    // A finger sliding off before it lifts, and a disabled switch: nothing either.
+    sw.setBedienbar(true);
+    QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&sw, Qt::LeftButton, {}, QPoint(500, 10));
+    sw.setEnabled(false);
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_THAT(presses, ElementsAre(5));
+
+    sw.setZustand(true);
+    EXPECT_TRUE(sw.Zustand());
+}
+
+}  // namespace
