@@ -94,22 +94,25 @@ void Tessaro::UserControl_Show() {
         FußTasten(6).Bild = libraryPicture(OCXName, QStringLiteral("Bearb"));
     }
 
-    // Every key 1 to 10 shows its picture (the empty picture when not allowed here); a key is
-    // enabled exactly when it is allowed, so a key of a higher level does not stay enabled
-    // after the level dropped. Key 4 (engine) and key 6 (brand editing) follow the level.
+    // Every key 1 to 10 shows its picture: its own when allowed, the empty picture when not;
+    // keys 4 (engine) and 6 (brand editing) are allowed at the highest level with their level
+    // pictures. A key is enabled exactly when it is allowed, so that a key of a higher level
+    // does not stay enabled after the level dropped.
+    const bool highest = PasswortStufe == kHighestLevel;
     for (int i = 1; i <= 10; ++i) {
-        QString s;
-        p([&] { s = FußTasten(i).Bild.trimmed(); });
-        if (s.isEmpty()) continue;
-        p([&] { Fußzeile->setTastenBild(i, s); });
         bool allowed = false;
+        QString s;
         p([&] {
+            const bool byLevel = highest && (i == 4 || i == 6);
             switch (i) {
-            case 4: allowed = PasswortStufe == kHighestLevel; break;
-            case 6: allowed = FußTasten(6).Aktiv || (PasswortStufe == kHighestLevel && !EngineModus); break;
+            case 4: allowed = highest; break;
+            case 6: allowed = FußTasten(6).Aktiv || (highest && !EngineModus); break;
             default: allowed = FußTasten(i).Aktiv; break;
             }
+            s = FußTasten(i).Aktiv || byLevel ? FußTasten(i).Bild.trimmed() : standardPicture(QStringLiteral("empty"));
         });
+        if (s.isEmpty()) continue;
+        p([&] { Fußzeile->setTastenBild(i, s); });
         p([&] { Fußzeile->setTastenFreigabe(i, allowed); });
     }
     p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });

@@ -1,0 +1,203 @@
+// Creation of the presets page: machine context, the page's size and the placement of its
+// children at the three panel widths, right-to-left placement, Resize, Terminate.
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/eingabe_zeile.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "outside/panel/tastatur.h"
+#include "outside/processdata/data_link.h"
+#include "tests/presets/page_fixture.h"
+
+#include <cmath>
+
+using namespace presets_test;
+
+namespace {
+
+class Creation : public PageFixture {};
+
+// A design length scaled onto whole pixels as the layout does it: Int(length × f / 15) × 15.
+float scaled(float length, float factor) { return std::floor(length * factor / 15.0f) * 15.0f; }
+
+struct WidthCase {
+    int16_t width;
+    float pageWidth, pageHeight;
+    float keyboardWidth, keyboardHeight;
+};
+
+class CreationAtWidth : public PageFixture, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(CreationAtWidth, PageAndChildrenAreScaledForThePanel) {
+    const WidthCase c = GetParam();
+    seed.width = c.width;
+    files.programIni = QStringLiteral("[Project]\r\nManualDowntimeTimerActiv=true\r\n");
+    Tessaro& page = createPage();
+    const float fx = static_cast<float>(c.width) / 1280.0f;
+    const float fy = static_cast<float>(panelHeight(c.width)) / 1024.0f;
+
+    EXPECT_FLOAT_EQ(page.Width(), c.pageWidth);
+    EXPECT_FLOAT_EQ(page.Height(), c.pageHeight);
+    EXPECT_EQ(page.width(), c.width);
+    EXPECT_EQ(page.height(), panelHeight(c.width));
+
+    // The footer and the header span the page; the footer sits on its bottom.
+    EXPECT_FLOAT_EQ(page.Fußzeile->Width(), fx * 19200);
+    EXPECT_FLOAT_EQ(page.Fußzeile->Height(), fy * 1620);
+    EXPECT_FLOAT_EQ(page.Fußzeile->Top(), fy * 13740);
+    EXPECT_FLOAT_EQ(page.Header->Height(), fy * 1560);
+
+    // A row scaled onto whole pixels (at 1280 nothing changes).
+    EXPECT_FLOAT_EQ(page.Sollwert(2)->Left(), scaled(165, fx));
+    EXPECT_FLOAT_EQ(page.Sollwert(2)->Top(), scaled(4350, fy));
+    EXPECT_FLOAT_EQ(page.Sollwert(2)->Width(), scaled(9300, fx));
+    EXPECT_FLOAT_EQ(page.Sollwert(2)->Height(), scaled(480, fy));
+    EXPECT_FLOAT_EQ(page.SollwertZahl(7)->Left(), scaled(8100, fx));
+
+    // With the timer rows in use, row 5 moves onto whole pixels of its corrected position.
+    EXPECT_FLOAT_EQ(page.Beschriftung(5)->Top(), scaled(8895, fy));
+    EXPECT_FLOAT_EQ(page.Schalter(5)->Top(), scaled(8460, fy));
+
+    // The keyboard is sized by resolution and centred.
+    EXPECT_FLOAT_EQ(page.Tastatur->Width(), c.keyboardWidth);
+    EXPECT_FLOAT_EQ(page.Tastatur->Height(), c.keyboardHeight);
+    EXPECT_FLOAT_EQ(page.Tastatur->Left(), (c.pageWidth - c.keyboardWidth) / 2);
+    EXPECT_FLOAT_EQ(page.Tastatur->Top(), fy * 7500);
+
+    EXPECT_EQ(page.EingabeZeile->Schriftgroesse(), static_cast<int>(std::lround(36 * fy)));
+    EXPECT_TRUE(reports().empty()) << procedures().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(boxes().empty()) << boxes().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CreationAtWidth,
+                         ::testing::Values(WidthCase{800, 12000, 9000, 11200, 3570},
+                                           WidthCase{1024, 15360, 11520, 11200, 3570},
+                                           WidthCase{1280, 19200, 15360, 13890, 5895}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
+
+TEST_F(Creation, AtTheDesignWidthEveryChildKeepsItsDesignGeometry) {
+    Tessaro& page = createPage();
+    struct Expected { ChildControl* control; float left, top, width, height; };
+    for (const Expected& e : {Expected{page.Überschrift, 0, 1560, 19200, 675},
+                              Expected{page.Beschriftung(1), 165, 2580, 9300, 480},
+                              Expected{page.Sollwert(1), 165, 3090, 3180, 480},
+                              Expected{page.Sollwert(4), 165, 6870, 9300, 480},
+                              Expected{page.Feld(1), 165, 7500, 18875, 135},
+                              Expected{page.Beschriftung(5), 165, 8235, 7800, 480},
+                              Expected{page.Schalter(5), 8100, 7800, 1245, 1350},
+                              Expected{page.Beschriftung(7), 150, 9990, 7800, 480},
+                              Expected{page.Eingabemaske, 9600, 4080, 4125, 9315},
+                              Expected{page.EingabeZeile, 300, 6150, 18600, 1050},
+                              Expected{page.Cursor(1), 1200, 1920, 375, 255},
+                              Expected{page.PseudoTaste, 240, 1800, 255, 135}}) {
+        SCOPED_TRACE(e.control->className().toStdString());
+        EXPECT_FLOAT_EQ(e.control->Left(), e.left);
+        EXPECT_FLOAT_EQ(e.control->Top(), e.top);
+        EXPECT_FLOAT_EQ(e.control->Width(), e.width);
+        EXPECT_FLOAT_EQ(e.control->Height(), e.height);
+    }
+    // Without the timer rows, row 5 keeps its design place; rows 6 and 7 stay hidden.
+    EXPECT_FALSE(page.state().ManualDowntimeTimerActiv);
+    EXPECT_TRUE(page.Beschriftung(6)->isHidden());
+    EXPECT_TRUE(page.SollwertZahl(7)->isHidden());
+    EXPECT_EQ(page.SollwertZahl(7)->VarName(), QStringLiteral("Ch-1.intern_v<.i1_01>"));
+    EXPECT_EQ(page.Beschriftung(7)->TextKey(), QStringLiteral("@Tessaro.17"));
+    EXPECT_TRUE(page.IniEingabe->isHidden());
+    EXPECT_FALSE(page.Eingabemaske->Offen());
+}
+
+TEST_F(Creation, AnUnknownPanelWidthLeavesTheKeyboardAtItsDesignSizeCentred) {
+    seed.width = 900;
+    Tessaro& page = createPage();
+    EXPECT_FLOAT_EQ(page.Width(), 900.0f / 1280.0f * 19200);
+    EXPECT_FLOAT_EQ(page.Tastatur->Width(), 13890);
+    EXPECT_FLOAT_EQ(page.Tastatur->Height(), 5895);
+    EXPECT_FLOAT_EQ(page.Tastatur->Left(), (page.Width() - 13890) / 2);
+}
+
+TEST_F(Creation, RightToLeftAlignsTheShortFieldsWithTheEndOfTheLongOnes) {
+    seed.rtl = true;
+    for (int16_t width : {int16_t{1280}, int16_t{800}}) {
+        SCOPED_TRACE(width);
+        host.reset();
+        resetCommonState();
+        setInstallationRoot(dir.path());
+        seed.width = width;
+        Tessaro& page = createPage();
+        ASSERT_TRUE(layoutValues().Arabisch);
+        EXPECT_FLOAT_EQ(page.Sollwert(1)->Left() + page.Sollwert(1)->Width(),
+                        page.Sollwert(2)->Left() + page.Sollwert(2)->Width());
+        EXPECT_GT(page.Sollwert(1)->Left(), page.Sollwert(2)->Left());
+        EXPECT_FLOAT_EQ(page.Sollwert(3)->Left(), page.Sollwert(1)->Left());
+        EXPECT_FLOAT_EQ(page.Sollwert(3)->Width(), page.Sollwert(1)->Width());
+        // Language-keyed labels mirror their alignment.
+        EXPECT_EQ(page.Beschriftung(1)->alignment(), 3);
+    }
+}
+
+TEST_F(Creation, ResizeByTheHostRestoresTheScaledDesignSize) {
+    seed.width = 1024;
+    Tessaro& page = show();
+    page.move(30, 40);
+    page.resize(2000, 1500);
+    EXPECT_FLOAT_EQ(page.Width(), 15360);
+    EXPECT_FLOAT_EQ(page.Height(), 11520);
+    EXPECT_EQ(page.size(), QSize(1024, 768));
+    EXPECT_EQ(page.pos(), QPoint(30, 40));  // the host may place it
+}
+
+TEST_F(Creation, ReadsTheMachineContextAndPublishesTheLibraryName) {
+    seed.machine = 2;
+    seed.machines = 3;
+    seed.level = 4;
+    seed.uhrzeit = true;
+    Tessaro& page = createPage();
+    const TessaroState& s = page.state();
+    EXPECT_EQ(s.OCXName, QStringLiteral("Tessaro"));
+    EXPECT_EQ(server().variable(ProcessVariable::ocxName()).toString(), QStringLiteral("Tessaro"));
+    EXPECT_EQ(s.AktuelleMaschine, 2);
+    EXPECT_EQ(s.MaschinenAnzahl, 3);
+    EXPECT_EQ(s.MaschinenBez(3), QStringLiteral("M3"));
+    EXPECT_EQ(s.PasswortStufe, 4);
+    EXPECT_TRUE(s.Uhrzeiteingabe);
+    EXPECT_TRUE(s.EingabeErlaubt);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(s.TastenFarbe(i), 0xC0C0C0);
+    EXPECT_FALSE(page.TimerZyklus.Enabled());
+    EXPECT_EQ(page.TimerZyklus.Interval(), 500);
+    EXPECT_FALSE(s.StaticVantic);
+}
+
+TEST_F(Creation, MoreThanFiveMachinesReportOneSubscriptErrorPerMachineAboveFive) {
+    seed.machines = 7;
+    Tessaro& page = createPage();
+    EXPECT_EQ(page.state().MaschinenBez(5), QStringLiteral("M5"));
+    ASSERT_EQ(reports().size(), 2u);
+    for (const RecordedReport& r : reports()) {
+        EXPECT_EQ(r.number, 9);
+        EXPECT_EQ(r.procedure, QStringLiteral("UserControl_Initialize"));
+    }
+}
+
+TEST_F(Creation, InputNotAllowedByTheFileServiceIsRemembered) {
+    setInputAllowed(false);
+    EXPECT_FALSE(createPage().state().EingabeErlaubt);
+}
+
+TEST_F(Creation, TerminateStopsTheTimerReleasesTheLinkAndClosesTheErrorDisplay) {
+    Tessaro& page = show();
+    ASSERT_TRUE(page.TimerZyklus.Enabled());
+    ASSERT_EQ(server().connectedLinks(), 1);
+    // One report, so that the error display exists and is told to close.
+    server().failRead(ProcessVariable::passwort());
+    showAgain();
+    ASSERT_FALSE(reports().empty());
+    page.UserControl_Terminate();
+    EXPECT_FALSE(page.TimerZyklus.Enabled());
+    EXPECT_FALSE(page.state().StaticVantic);
+    EXPECT_EQ(server().connectedLinks(), 0);
+    EXPECT_EQ(recorders->log->closeCalls, 1);
+    page.UserControl_Terminate();  // the destructor's call does nothing more
+    EXPECT_EQ(recorders->log->closeCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The page's display: which rows may be changed and how they are coloured
+// (EingabeDarstellen), the footer locked and released (FußzeileFreigabe), the frame (Rahmen).
+#include "outside/host/surface.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "tests/presets/page_fixture.h"
+
+using namespace presets_test;
+
+namespace {
+
+constexpr int32_t kBlack = 0x000000;
+constexpr int32_t kGrey = 0x808080;
+constexpr int32_t kGreen = 0x008000;
+constexpr int32_t kLightGrey = 0xC0C0C0;
+
+// A definition as loaded from the database (it has a bookmark), requiring `pass`.
+PresetDef loaded(int16_t pass) {
+    PresetDef d;
+    d.Bookmark = presetBookmark(1);
+    d.Pass = pass;
+    return d;
+}
+
+class Display : public PageFixture {
+protected:
+    // The page as created, with the three definitions and the operator's context set.
+    Tessaro& pageWith(int16_t level, bool uhrzeit, std::optional<int16_t> pass1, std::optional<int16_t> pass5,
+                      std::optional<int16_t> pass7) {
+        Tessaro& page = page_ ? *page_ : *(page_ = &createPage());
+        TessaroState& s = page.state();
+        s.PasswortStufe = level;
+        s.Uhrzeiteingabe = uhrzeit;
+        s.Definitionen(1) = pass1 ? loaded(*pass1) : PresetDef{};
+        s.Definitionen(5) = pass5 ? loaded(*pass5) : PresetDef{};
+        s.Definitionen(7) = pass7 ? loaded(*pass7) : PresetDef{};
+        return page;
+    }
+    Tessaro* page_ = nullptr;
+};
+
+struct AccessCase {
+    const char* name;
+    int16_t level;
+    bool uhrzeit;
+    std::optional<int16_t> pass;  // nullopt: the definition was never loaded
+    bool brandRows, switchRow, timerRow;
+};
+
+class DisplayAccess : public Display, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(DisplayAccess, RowsAreEnabledAndColouredForTheLevel) {
+    const AccessCase c = GetParam();
+    Tessaro& page = pageWith(c.level, c.uhrzeit, c.pass, c.pass, c.pass);
+    page.EingabeDarstellen(false);
+    for (int j = 1; j <= 4; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(page.Sollwert(j)->isEnabled(), c.brandRows);
+        EXPECT_EQ(page.Sollwert(j)->ForeColor(), c.brandRows ? kBlack : kGrey);
+        EXPECT_EQ(page.Beschriftung(j)->ForeColor(), c.brandRows ? kBlack : kGrey);
+    }
+    EXPECT_EQ(page.Schalter(5)->Bedienbar(), c.switchRow);
+    EXPECT_EQ(page.Beschriftung(5)->ForeColor(), c.switchRow ? kBlack : kGrey);
+    EXPECT_EQ(page.SollwertZahl(7)->isEnabled(), c.timerRow);
+    EXPECT_EQ(page.SollwertZahl(7)->ForeColor(), c.timerRow ? kBlack : kGrey);
+    EXPECT_EQ(page.Beschriftung(7)->ForeColor(), c.timerRow ? kBlack : kGrey);
+    EXPECT_TRUE(reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DisplayAccess,
+    ::testing::Values(AccessCase{"BelowPass", 3, true, 4, false, false, false},
+                      AccessCase{"AtPassWithoutTimeEntry", 4, false, 4, false, true, true},
+                      AccessCase{"AtPassWithTimeEntry", 4, true, 4, true, true, true},
+                      AccessCase{"AbovePass", 5, true, 0, true, true, true},
+                      // A definition that never came from the database needs the highest level.
+                      AccessCase{"NeverLoadedLevel0", 0, true, std::nullopt, false, false, false},
+                      AccessCase{"NeverLoadedLevel4", 4, true, std::nullopt, false, false, false},
+                      AccessCase{"NeverLoadedLevel5", 5, true, std::nullopt, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Display, EachRowFollowsItsOwnDefinition) {
+    Tessaro& page = pageWith(3, true, 2, 4, 3);
+    page.EingabeDarstellen(false);
+    EXPECT_TRUE(page.Sollwert(1)->isEnabled());
+    EXPECT_FALSE(page.Schalter(5)->Bedienbar());
+    EXPECT_TRUE(page.SollwertZahl(7)->isEnabled());
+}
+
+TEST_F(Display, GreenValuesStayGreenOnlyWhenAsked) {
+    Tessaro& page = pageWith(5, true, 0, 0, 0);
+    page.EingabeDarstellen(false);
+    page.Sollwert(2)->setForeColor(kGreen);
+    page.SollwertZahl(7)->setForeColor(kGreen);
+
+    page.EingabeDarstellen(true);
+    EXPECT_EQ(page.Sollwert(2)->ForeColor(), kGreen);
+    EXPECT_EQ(page.SollwertZahl(7)->ForeColor(), kGreen);
+    EXPECT_EQ(page.Sollwert(1)->ForeColor(), kBlack);
+
+    page.EingabeDarstellen(false);
+    EXPECT_EQ(page.Sollwert(2)->ForeColor(), kBlack);
+    EXPECT_EQ(page.SollwertZahl(7)->ForeColor(), kBlack);
+}
+
+TEST_F(Display, AGreyRowTurnsBlackWhenItBecomesChangeableWhateverMitGruen) {
+    Tessaro& page = pageWith(1, true, 3, 3, 3);
+    page.EingabeDarstellen(true);
+    ASSERT_EQ(page.Sollwert(3)->ForeColor(), kGrey);
+    page.state().PasswortStufe = 3;
+    page.EingabeDarstellen(true);
+    EXPECT_EQ(page.Sollwert(3)->ForeColor(), kBlack);
+    EXPECT_EQ(page.SollwertZahl(7)->ForeColor(), kBlack);
+    EXPECT_TRUE(page.Sollwert(3)->isEnabled());
+}
+
+// --- the footer ------------------------------------------------------------------------------
+
+class Footer : public PageFixture {
+protected:
+    Tessaro& pageWithKeys(int16_t level, std::initializer_list<int> allowed) {
+        Tessaro& page = createPage();
+        page.state().PasswortStufe = level;
+        for (int i = 1; i <= 10; ++i) page.state().FußTasten(i).Aktiv = false;
+        for (int i : allowed) page.state().FußTasten(i).Aktiv = true;
+        return page;
+    }
+};
+
+TEST_F(Footer, LockThenReleaseGivesKeysOneToTenTheirColoursBack) {
+    Tessaro& page = pageWithKeys(5, {1, 2, 3, 5, 6, 7, 8, 9, 10});
+    page.Fußzeile->setTastenHintergrund(4, kGreen);  // the engine key while its mode is on
+    page.Fußzeile->setTastenHintergrund(7, 0x00FFFF);
+    page.Fußzeile->setTastenHintergrund(11, 0x0000FF);
+
+    page.FußzeileFreigabe(false);
+    for (int i = 1; i <= 11; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(page.Fußzeile->TastenFreigabe(i));
+        EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(static_cast<int16_t>(i)), kLightGrey);
+    }
+    EXPECT_EQ(page.state().TastenFarbe(4), kGreen);
+
+    page.FußzeileFreigabe(true);
+    EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(4), kGreen);
+    EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(7), 0x00FFFF);
+    EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(1), kLightGrey);
+    // Key 11 is enabled again but keeps the light grey of the lock.
+    EXPECT_TRUE(page.Fußzeile->TastenFreigabe(11));
+    EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(11), kLightGrey);
+    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(page.Fußzeile->TastenFreigabe(i)) << i;
+}
+
+struct ReleaseCase {
+    const char* name;
+    int16_t level;
+    bool engine;
+    bool key6Allowed;
+    bool key4, key6;  // enabled after lock and release
+};
+
+class FooterRelease : public Footer, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(FooterRelease, KeysFourAndSixFollowTheLevel) {
+    const ReleaseCase c = GetParam();
+    Tessaro& page = c.key6Allowed ? pageWithKeys(c.level, {1, 6}) : pageWithKeys(c.level, {1});
+    page.state().EngineModus = c.engine;
+    page.FußzeileFreigabe(false);
+    page.FußzeileFreigabe(true);
+    EXPECT_EQ(page.Fußzeile->TastenFreigabe(4), c.key4);
+    EXPECT_EQ(page.Fußzeile->TastenFreigabe(6), c.key6);
+    EXPECT_TRUE(page.Fußzeile->TastenFreigabe(1));
+    EXPECT_FALSE(page.Fußzeile->TastenFreigabe(2));  // not allowed: stays locked
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FooterRelease,
+                         ::testing::Values(ReleaseCase{"Level5", 5, false, false, true, true},
+                                           ReleaseCase{"Level5EngineOn", 5, true, false, true, false},
+                                           ReleaseCase{"Level5EngineOnKey6Allowed", 5, true, true, true, true},
+                                           ReleaseCase{"Level4", 4, false, false, false, false},
+                                           ReleaseCase{"Level4Key6Allowed", 4, false, true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Footer, ReleaseNeverDisablesAKey) {
+    Tessaro& page = pageWithKeys(0, {});
+    page.Fußzeile->setTastenFreigabe(2, true);
+    page.FußzeileFreigabe(true);
+    EXPECT_TRUE(page.Fußzeile->TastenFreigabe(2));
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+TEST_F(Display, SixDrawingsOfTheRaisedFrame) {
+    Tessaro& page = createPage();
+    const std::size_t before = page.surface().calls().size();
+    page.Rahmen(Variant(int16_t{0}), Variant(int16_t{0}), Variant(int16_t{19200}), 15360);
+    const std::vector<DrawCall> calls(page.surface().calls().begin() + static_cast<long>(before),
+                                      page.surface().calls().end());
+    const QColor white = colorFromBgr(0xFFFFFF), grey = colorFromBgr(kGrey);
+    using S = DrawCall::Shape;
+    const std::vector<DrawCall> expected = {
+        {S::FilledBox, 0, 0, 19200, 15, white},          {S::FilledBox, 0, 15345, 19200, 15360, grey},
+        {S::Line, 0, 0, 0, 15360, white},                {S::Line, 15, 0, 15, 15345, white},
+        {S::Line, 19185, 15, 19185, 15360, grey},        {S::Line, 19170, 30, 19170, 15360, grey},
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(Display, FrameFailuresSkipOnlyTheirDrawing) {
+    Tessaro& page = createPage();
+    // y2 - 15 overflows 16 bits: the two drawings that need it are reported and skipped.
+    page.Rahmen(Variant(int16_t{0}), Variant(int16_t{0}), Variant(int16_t{100}), -32760);
+    EXPECT_EQ(page.surface().calls().size(), 4u);
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[0].number, 6);
+    EXPECT_EQ(reports()[0].procedure, QStringLiteral("Rahmen"));
+    // Sums on the values: numeric text adds, other text is a type mismatch.
+    clearRecords();
+    page.Rahmen(Variant(QStringLiteral("10")), Variant(int16_t{0}), Variant(int16_t{100}), 200);
+    EXPECT_FLOAT_EQ(page.surface().calls().back().x1, 70);
+    EXPECT_FLOAT_EQ(page.surface().calls()[7].x1, 25);
+    EXPECT_TRUE(reports().empty());
+    page.Rahmen(Variant(QStringLiteral("abc")), Variant(int16_t{0}), Variant(int16_t{100}), 200);
+    EXPECT_EQ(reports().size(), 4u);  // the four drawings that use x1
+    for (const RecordedReport& r : reports()) EXPECT_EQ(r.number, 13);
+}
+
+}  // namespace
