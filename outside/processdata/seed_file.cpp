@@ -46,12 +46,13 @@ T whole(const QString& text, qint64 low, qint64 high, const char* type) {
 Variant readValue(const QString& spec) {
     const QString trimmed = spec.trimmed();
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    const QString type = (blank < 0 ? trimmed : trimmed.left(blank)).toLower();
+    const QString written = blank < 0 ? trimmed : trimmed.left(blank);
+    const QString type = written.toLower();
     QString text = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
     if (type.isEmpty()) throw BadLine{QStringLiteral("the value type is missing (%1)").arg(typeList())};
 
     if (type == u"empty" || type == u"null") {
-        if (!text.isEmpty()) throw BadLine{QStringLiteral("a value of type %1 takes no text").arg(type)};
+        if (!text.isEmpty()) throw BadLine{QStringLiteral("a value of type %1 takes no text").arg(written)};
         return type == u"empty" ? Variant() : Variant::null();
     }
     if (type == u"string") {
@@ -59,7 +60,7 @@ Variant readValue(const QString& spec) {
             text = text.mid(1, text.size() - 2);
         return Variant(text);
     }
-    if (text.isEmpty()) throw BadLine{QStringLiteral("the value of type %1 is missing").arg(type)};
+    if (text.isEmpty()) throw BadLine{QStringLiteral("the value of type %1 is missing").arg(written)};
     if (type == u"integer") return Variant(whole<int16_t>(text, -32768, 32767, "Integer"));
     if (type == u"long") return Variant(whole<int32_t>(text, INT32_MIN, INT32_MAX, "Long"));
     if (type == u"byte") return Variant(whole<uint8_t>(text, 0, 255, "Byte"));
@@ -81,7 +82,7 @@ Variant readValue(const QString& spec) {
         if (t == u"false" || t == u"0") return Variant(false);
         throw BadLine{QStringLiteral("'%1' is not a Boolean (True or False)").arg(text)};
     }
-    throw BadLine{QStringLiteral("'%1' is not a value type (%2)").arg(spec.trimmed().section(QLatin1Char(' '), 0, 0), typeList())};
+    throw BadLine{QStringLiteral("'%1' is not a value type (%2)").arg(written, typeList())};
 }
 
 std::optional<SeedEntry> readLine(const QString& line) {

@@ -80,7 +80,7 @@ TEST_F(SeedTest, ABadLineIsNamedAndNothingIsSet) {
         {"a = Integer 40000", "not a value of type Integer"},
         {"a = Integer 1.5", "not a value of type Integer"},
         {"a = Byte -1", "not a value of type Byte"},
-        {"a = Long", "value of type long is missing"},
+        {"a = Long", "value of type Long is missing"},
         {"a = Double 1,5", "not a number"},
         {"a = Boolean yes", "not a Boolean"},
         {"a = Null x", "takes no text"},
