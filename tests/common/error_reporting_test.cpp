@@ -1,4 +1,5 @@
 #include "common/error_reporting.h"
+#include "tests/common/qt_printers.h"
 #include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>

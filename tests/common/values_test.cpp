@@ -1,5 +1,6 @@
 #include "common/values/checked_array.h"
 #include "common/values/variant.h"
+#include "tests/common/qt_printers.h"
 
 #include <gtest/gtest.h>
 
