@@ -1,0 +1,21 @@
+#pragma once
+// The commands of tessaro-admin, run on the library's own INI and definition functions, so
+// that what the tool reads and writes is exactly what the panel reads and writes.
+#include "app/admin/admin_options.h"
+
+#include <QString>
+#include <functional>
+
+struct AdminOutput {
+    std::function<void(const QString&)> out;  // one line of the result (standard output)
+    std::function<void(const QString&)> err;  // one line of a message (standard error)
+};
+
+// Sets up the installation folder and the code page, runs the call and returns the exit code:
+// 0 done (found, written, listed), 1 not found, not written or a failure reported, 2 a wrong
+// call (also a missing installation folder or an unknown code page).
+int runAdminCall(const AdminCall& call, const AdminOutput& output);
+
+// The full name of `name` as the file service resolves it in the installation folder, or ""
+// when it leads outside that folder (through ".." or a link); `why` then says so.
+QString resolveInsideRoot(const QString& name, QString& why);

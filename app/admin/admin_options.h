@@ -1,0 +1,33 @@
+#pragma once
+// The command line of tessaro-admin, parsed into one call. Parsing knows nothing of files or
+// databases: it only says what was asked for, or why the call is wrong.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct AdminCall {
+    enum class Command { Help, IniGet, IniSet, DefsList };
+    Command command = Command::Help;
+    QString root;      // installation folder; empty: the current folder
+    QString codePage;  // code page of the INI files; empty: the default
+    // ini get / ini set
+    QString file, section, key, value;
+    // defs list
+    QString database = QStringLiteral("Tessaro\\Tessaro.mdb");
+    QString machineType = QStringLiteral("0");
+    QString filter = QStringLiteral("alle");
+};
+
+struct AdminParse {
+    std::optional<AdminCall> call;  // set when the command line is a valid call
+    QString error;                  // why it is not
+};
+
+// Parses the arguments after the program's name. Options take their value as the next
+// argument or after "=" (--root=/opt/panel); "--" ends the options, so that a value may begin
+// with "-".
+AdminParse parseAdminArguments(const QStringList& arguments);
+
+// The one-line usage shown with a wrong call, and the full help.
+QString adminUsageLine();
+QString adminHelpText();

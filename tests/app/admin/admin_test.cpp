@@ -1,0 +1,149 @@
+// tessaro-admin run as a program on a temporary installation folder.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    QString out;
+    QString err;
+};
+
+class Admin : public ::testing::Test {
+protected:
+    Admin() {
+        QDir(top.path()).mkpath("root/Parameter");
+        QDir(top.path()).mkpath("root/Tessaro");
+        write("root/Parameter/Program.ini", "; panel settings\r\n[Project]\r\nManualDowntimeTimer=30\r\nEmpty=\r\n");
+        write("outside.ini", "[Project]\r\nSecret=1\r\n");
+        SQLite::Database db(file("root/Tessaro/Tessaro.mdb").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        QFile schema(QStringLiteral(TESSARO_SOURCE_DIR "/settings/preset_defs_schema.sql"));
+        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+        db.exec(schema.readAll().toStdString());
+        db.exec("INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, Pass) VALUES"
+                " (0, 'wechsel', 0, 0, 0, 0, 0, 3), (1, 'timer', 0, 0, 600, 30, 240, 3),"
+                " (0, 'timer', 0, 0, 300, 10.5, 120, 2), (0, 'Timer', 1, -1, 1, 0, 1, 1)");
+    }
+
+    QString file(const QString& relative) const { return top.filePath(relative); }
+    void write(const QString& relative, const QByteArray& bytes) const {
+        QFile f(file(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& relative) const {
+        QFile f(file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    Outcome run(QStringList arguments, bool withRoot = true) const {
+        if (withRoot) arguments.prepend("--root=" + file("root"));
+        QProcess p;
+        p.start(QStringLiteral(TESSARO_ADMIN), arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir top;
+};
+
+TEST_F(Admin, IniGetPrintsTheValueAndSaysWhetherItWasFound) {
+    Outcome r = run({"ini", "get", "PARAMETER\\program.INI", "project", "manualdowntimetimer"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "30\n");
+    r = run({"ini", "get", "Parameter\\Program.ini", "Project", "Empty"});  // there, but empty
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "\n");
+    r = run({"ini", "get", "Parameter\\Program.ini", "Project", "Missing"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.contains("not found"));
+    EXPECT_EQ(run({"ini", "get", "Parameter\\None.ini", "Project", "X"}).code, 1);
+}
+
+TEST_F(Admin, IniSetWritesAsTheLibraryWritesAndKeepsTheRest) {
+    EXPECT_EQ(run({"ini", "set", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer", "  45  "}).code, 0);
+    EXPECT_EQ(run({"ini", "set", "Parameter\\Program.ini", "Project", "Offset", "--", "-5"}).code, 0);
+    EXPECT_EQ(read("root/Parameter/Program.ini"),
+              "; panel settings\r\n[Project]\r\nManualDowntimeTimer=45\r\nEmpty=\r\nOffset=-5\r\n");
+    EXPECT_EQ(run({"ini", "get", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer"}).out, "45\n");
+    EXPECT_EQ(run({"ini", "set", "Missing\\Program.ini", "Project", "K", "v"}).code, 1);  // no folder is made
+    EXPECT_FALSE(QDir(file("root/Missing")).exists());
+}
+
+TEST_F(Admin, NamesOutsideTheInstallationFolderAreRefused) {
+    ASSERT_TRUE(QFile::link(file("outside.ini"), file("root/Parameter/link.ini")));
+    ASSERT_TRUE(QFile::link(top.path(), file("root/up")));
+    const QByteArray before = read("outside.ini");
+    for (const QString& name : {QStringLiteral("..\\outside.ini"), QStringLiteral("Parameter\\..\\..\\outside.ini"),
+                                QStringLiteral("Parameter\\link.ini"), QStringLiteral("up\\outside.ini"),
+                                QStringLiteral("up\\new.ini")}) {
+        Outcome r = run({"ini", "get", name, "Project", "Secret"});
+        EXPECT_EQ(r.code, 1) << name.toStdString();
+        EXPECT_EQ(r.out, "") << name.toStdString();
+        EXPECT_TRUE(r.err.contains("outside the installation folder")) << r.err.toStdString();
+        EXPECT_EQ(run({"ini", "set", name, "Project", "Secret", "2"}).code, 1) << name.toStdString();
+    }
+    EXPECT_EQ(read("outside.ini"), before);
+    EXPECT_FALSE(QFile::exists(file("new.ini")));
+    // An absolute name is taken below the installation folder, as the panel takes it.
+    EXPECT_EQ(run({"ini", "get", file("outside.ini"), "Project", "Secret"}).code, 1);
+}
+
+TEST_F(Admin, DefsListPrintsWhatTheLoaderTakes) {
+    Outcome r = run({"defs", "list"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "1\twechsel\t0\t0\t0\t0\t0\t3\n3\ttimer\t0\t0\t300\t10.5\t120\t2\n4\tTimer\t1\t-1\t1\t0\t1\t1\n");
+    r = run({"defs", "list", "--type", "1"});
+    EXPECT_EQ(r.out, "2\ttimer\t0\t0\t600\t30\t240\t3\n");
+    r = run({"defs", "list", "--filter=timer"});  // case-sensitive, as the loader filters
+    EXPECT_EQ(r.out, "3\ttimer\t0\t0\t300\t10.5\t120\t2\n");
+    r = run({"defs", "list", "--filter", "ALLE"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    r = run({"defs", "list", "--db", "Parameter\\Program.ini"});  // not a database
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("INI_Datenbank_Einlesen")) << r.err.toStdString();
+    EXPECT_EQ(run({"defs", "list", "--db", "Tessaro\\None.mdb"}).code, 1);
+}
+
+TEST_F(Admin, HelpExplainsTheCommands) {
+    const Outcome r = run({"--help"}, false);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("usage: tessaro-admin"));
+    for (const char* word : {"ini get", "ini set", "defs list", "--root", "--type", "--filter"}) {
+        EXPECT_TRUE(r.out.contains(word)) << word;
+    }
+}
+
+class AdminWrongCall : public Admin, public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(AdminWrongCall, ExitsWith2AndAUsageLine) {
+    QStringList arguments;
+    for (const char* a : GetParam()) arguments << QString::fromUtf8(a);
+    const Outcome r = run(arguments);
+    EXPECT_EQ(r.code, 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("usage: tessaro-admin")) << r.err.toStdString();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read("root/Parameter/Program.ini"), "; panel settings\r\n[Project]\r\nManualDowntimeTimer=30\r\nEmpty=\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, AdminWrongCall,
+    ::testing::Values(std::vector<const char*>{}, std::vector<const char*>{"ini"},
+                      std::vector<const char*>{"ini", "get", "Parameter\\Program.ini", "Project"},
+                      std::vector<const char*>{"ini", "get", "Parameter\\Program.ini", "Project", "A", "B"},
+                      std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer"},
+                      std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer", "1", "--type", "1"},
+                      std::vector<const char*>{"ini", "delete", "Parameter\\Program.ini", "Project", "A"},
+                      std::vector<const char*>{"defs", "list", "extra"}, std::vector<const char*>{"defs", "show"},
+                      std::vector<const char*>{"--bogus", "defs", "list"}, std::vector<const char*>{"defs", "list", "--type"},
+                      std::vector<const char*>{"--code-page", "EBCDIC", "ini", "get", "Parameter\\Program.ini", "Project", "A"},
+                      std::vector<const char*>{"--root", "/nonexistent/folder", "defs", "list"}));
+
+}  // namespace
