@@ -6,6 +6,8 @@
 #include "common/module_state.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/kit/language_table.h"
+#include "outside/processdata/embedded_server.h"
+#include "outside/processdata/variable_names.h"
 #include "settings/ini_image.h"
 #include "settings/ini_profile.h"
 #include "tests/support/recorders.h"
@@ -125,6 +127,32 @@ TEST_F(SampleInstallation, EveryTextKeyInEveryLanguage) {
         }
     }
     EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+TEST_F(SampleInstallation, SeedDescribesThreeMachines) {
+    EmbeddedServer& server = embeddedServer();
+    server.reset();
+    server.seedFromFile(qEnvironmentVariable("TESSARO_SOURCE_DIR") +
+                        QStringLiteral("/app/sample/install/Parameter/Simulation.seed"));
+    using namespace ProcessVariable;
+    EXPECT_EQ(server.variable(maschinenanzahl()).toInteger(), 3);
+    for (int machine = 1; machine <= 3; ++machine) {
+        const QString designation = server.variable(maschinenbez(machine)).toString();
+        EXPECT_FALSE(designation.isEmpty());
+        EXPECT_TRUE(server.hasVariable(manualDowntimeTimer(designation))) << designation.toStdString();
+    }
+    EXPECT_EQ(server.variable(aufloesung()).toInteger(), 1024);
+    EXPECT_EQ(server.variable(aktuelleMaschine()).toInteger(), 1);
+    const int level = server.variable(passwort()).toInteger();
+    EXPECT_TRUE(level >= 0 && level <= 5);
+    EXPECT_TRUE(server.hasVariable(uhrzeiteingabe()) && server.hasVariable(arabisch()) &&
+                server.hasVariable(bdeManuellerStillstand()));
+    // The brand the machine runs, as the page's data link reads it.
+    for (const char* cell : {"b4", "b13", "b14", "b15"}) {
+        EXPECT_FALSE(server.cell(DataLinkItems::sheet(), QString::fromUtf8(cell)).toString().isEmpty()) << cell;
+    }
+    EXPECT_EQ(server.cell(DataLinkItems::sheet(), QStringLiteral("b4")).toString(), QStringLiteral("Lindqvist & Söhne"));
+    server.reset();
 }
 
 }  // namespace

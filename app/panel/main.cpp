@@ -1,0 +1,97 @@
+// tessaro-panel: the presets page on a panel-sized window against the embedded process-data
+// server, seeded from an installation tree (by default the sample installation of the build).
+#include "app/panel/panel_options.h"
+#include "app/panel/panel_setup.h"
+#include "app/panel/panel_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(std::FILE* to, const QString& text) {
+    std::fprintf(to, "%s\n", qUtf8Printable(text));
+    std::fflush(to);
+}
+
+int badCommandLine(const QString& error) {
+    printLine(stderr, QStringLiteral("tessaro-panel: ") + error);
+    printLine(stderr, panelUsageLine());
+    return 2;
+}
+
+bool haveDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QString programFolder(const char* argv0) {
+    // The real folder of the program, before QApplication exists (it picks the platform).
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists()) return QFileInfo(self.symLinkTarget()).absolutePath();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const ParsedOptions parsed = parsePanelOptions(arguments);
+    if (!parsed.ok()) return badCommandLine(parsed.error);
+    const PanelOptions& options = parsed.options;
+    if (options.help) {
+        printLine(stdout, panelHelpText());
+        return 0;
+    }
+
+    const bool screenshot = !options.screenshot.isEmpty();
+    if (!screenshot && !haveDisplay()) {
+        printLine(stderr, QStringLiteral("tessaro-panel: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                                         "write a picture with --screenshot FILE instead"));
+        return 1;
+    }
+
+    QString root = options.root;
+    if (root.isEmpty()) {
+        root = defaultInstallationFolder(programFolder(argv[0]));
+        if (root.isEmpty()) {
+            printLine(stderr, QStringLiteral("tessaro-panel: the sample installation was not found beside the "
+                                             "program; build the target sample_installation or give --root DIR"));
+            return 1;
+        }
+    }
+    if (!QFileInfo(root).isDir()) {
+        printLine(stderr, QStringLiteral("tessaro-panel: installation folder '%1' not found").arg(root));
+        return 1;
+    }
+
+    // A screenshot needs no screen: render offscreen unless the caller chose a platform.
+    if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees only the program's name: the command line above is all ours.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    setUpComponents(QDir(root).absolutePath(), screenshot);
+    if (!options.language.isEmpty()) {
+        QString error;
+        if (!chooseLanguage(options.language, &error)) return badCommandLine(error);
+    }
+    for (const QString& problem : prepareServer(options)) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
+
+    PanelWindow window;
+    window.createPage();
+    window.show();
+    if (screenshot) {
+        QString error;
+        if (!writeScreenshot(window, options.screenshot, &error)) {
+            printLine(stderr, QStringLiteral("tessaro-panel: ") + error);
+            return 1;
+        }
+        return 0;
+    }
+    return app.exec();
+}

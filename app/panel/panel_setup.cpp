@@ -1,0 +1,90 @@
+#include "app/panel/panel_setup.h"
+
+#include "app/panel/console_components.h"
+#include "app/panel/panel_options.h"
+#include "outside/components.h"
+#include "outside/errordisplay/error_display.h"
+#include "outside/errordisplay/qt_error_display.h"
+#include "outside/files/file_service.h"
+#include "outside/files/installed_file_service.h"
+#include "outside/host/message_box.h"
+#include "outside/kit/language_table.h"
+#include "outside/processdata/embedded_server.h"
+#include "outside/processdata/variable_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+QString seedFileName() { return QStringLiteral("Parameter\\Simulation.seed"); }
+
+QString defaultInstallationFolder(const QString& programFolder) {
+    QStringList candidates = {programFolder + QStringLiteral("/../sample"),
+                              programFolder + QStringLiteral("/sample")};
+#ifdef TESSARO_SAMPLE_DIR
+    candidates << QStringLiteral(TESSARO_SAMPLE_DIR);
+#endif
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return {};
+}
+
+void setUpComponents(const QString& folder, bool console) {
+    setInstallationRoot(folder);
+    ComponentFactories& f = componentFactories();
+    if (console) {
+        f.errorDisplay = makeConsoleErrorDisplay;
+        f.messageBox = showConsoleMessage;
+    } else {
+        f.errorDisplay = makeQtErrorDisplay;
+        f.messageBox = showModalMessageBox;
+    }
+    // A service of an earlier root must not outlive the change.
+    releaseSharedComponents();
+    language::reload();
+}
+
+bool chooseLanguage(const QString& code, QString* error) {
+    const QStringList known = language::languages();
+    if (!known.contains(code)) {
+        if (error) {
+            *error = known.isEmpty()
+                         ? QStringLiteral("--language %1: the installation has no language table").arg(code)
+                         : QStringLiteral("--language must be one of %1, not '%2'").arg(known.join(u", "), code);
+        }
+        return false;
+    }
+    language::setCurrent(code);
+    return true;
+}
+
+QStringList prepareServer(const PanelOptions& options) {
+    QStringList problems;
+    EmbeddedServer& server = embeddedServer();
+    QString seed;
+    try {
+        seed = sharedFileService().ResolveFileName(seedFileName());
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
+    if (!seed.isEmpty()) {
+        if (!QFileInfo(seed).isFile()) {
+            problems << QStringLiteral("no seed file '%1': the simulated machine starts empty").arg(seed);
+        } else {
+            try {
+                server.seedFromFile(seed);
+            } catch (const std::exception& e) {
+                problems << QString::fromUtf8(e.what());
+            }
+        }
+    }
+    // The context options override the seed, as a line's settings would.
+    if (options.width) server.setVariable(ProcessVariable::aufloesung(), Variant(*options.width));
+    if (options.level) server.setVariable(ProcessVariable::passwort(), Variant(*options.level));
+    if (options.machine) server.setVariable(ProcessVariable::aktuelleMaschine(), Variant(*options.machine));
+    if (options.rtl) server.setVariable(ProcessVariable::arabisch(), Variant(true));
+    return problems;
+}

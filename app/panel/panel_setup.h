@@ -1,0 +1,31 @@
+#pragma once
+// Setting up the outside components for one run of the panel, before the page is created:
+// the file service rooted at the installation folder, the error display and the message box,
+// the language, and the embedded process-data server seeded from the installation with the
+// command line's context on top. The page then learns everything the way it does on a line.
+#include <QString>
+#include <QStringList>
+
+struct PanelOptions;
+
+// The relative name of the simulated machine's seed file in an installation.
+QString seedFileName();
+
+// The installation folder to use when no --root is given: the sample installation beside the
+// program's build tree ("<program folder>/../sample", "<program folder>/sample"), else the one
+// the build made (TESSARO_SAMPLE_DIR). Empty when none of them is a folder.
+QString defaultInstallationFolder(const QString& programFolder);
+
+// Roots the file service at folder and installs the peers: with console True, error reports
+// and message boxes become lines on standard error (nobody looks at the screen); otherwise
+// the Qt error display and modal message boxes.
+void setUpComponents(const QString& folder, bool console);
+
+// Chooses the language of the texts; false (with the reason in *error) when the installation's
+// table has no column of that code.
+bool chooseLanguage(const QString& code, QString* error);
+
+// Seeds the embedded server from the installation's seed file, then sets the process variables
+// of the command line's context options. Returns the problems met (a missing or unreadable
+// seed), one sentence each; the run goes on with whatever was set.
+QStringList prepareServer(const PanelOptions& options);

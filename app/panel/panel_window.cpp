@@ -1,0 +1,72 @@
+#include "app/panel/panel_window.h"
+
+#include "outside/components.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <exception>
+
+int panelHeight(int width) {
+    switch (width) {
+    case 800: return 600;
+    case 1024: return 768;
+    case 1280: return 1024;
+    default: return width * 1024 / 1280;
+    }
+}
+
+int16_t effectivePanelWidth() {
+    int16_t width = 1280;
+    try {
+        width = sharedVariableAccess().ReadVariable(ProcessVariable::aufloesung()).toInteger();
+    } catch (const std::exception&) {
+        return 1280;
+    }
+    return (width < 800 || width > 1280) ? int16_t(1280) : width;
+}
+
+PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("panelWindow"));
+    setWindowTitle(QStringLiteral("tessaro-panel"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void PanelWindow::createPage() {
+    const int width = effectivePanelWidth();
+    panelSize_ = QSize(width, panelHeight(width));
+    setFixedSize(panelSize_);
+    setWindowTitle(QStringLiteral("tessaro-panel %1 × %2").arg(panelSize_.width()).arg(panelSize_.height()));
+}
+
+bool writeScreenshot(PanelWindow& window, const QString& file, QString* error) {
+    // Show posts its follow-ups (the data link's first OnNewData, layout, paint requests): a
+    // few rounds of the event loop run them, and whatever they post in turn.
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    QImage image(window.panelSize(), QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0xC0, 0xC0));
+    {
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+    QImageWriter writer(file, "png");
+    if (!writer.write(image)) {
+        if (error) {
+            *error = QStringLiteral("can not write the screenshot '%1': %2")
+                         .arg(QFileInfo(file).absoluteFilePath(), writer.errorString());
+        }
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,132 @@
+// tessaro-panel as a program: its exit status and messages for good and bad command lines,
+// and --screenshot runs on the sample installation that write a PNG of the panel's size and
+// meet no missing picture, INI entry or text on the way.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+struct PanelRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+PanelRun runPanel(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSARO_PANEL_PROGRAM), arguments);
+    PanelRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("did not finish normally: ") + QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The panel's own lines on standard error: reports, message boxes, problems (Qt's chatter
+// about its runtime folder left out).
+QStringList panelLines(const QString& err) {
+    QStringList lines;
+    for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("tessaro-panel:")) || line.startsWith(QLatin1String("Language:"))) lines << line;
+    }
+    return lines;
+}
+
+TEST(PanelProgram, HelpGoesToStandardOutput) {
+    const PanelRun run = runPanel({QStringLiteral("--help")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith(QLatin1String("usage: tessaro-panel ")));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+TEST(PanelProgram, BadCommandLinesExitTwoWithTheUsageLine) {
+    const QStringList lines[] = {
+        {"--width", "900"}, {"--level", "7"}, {"--machine", "x"}, {"--bogus"}, {"stray"},
+        {"--screenshot"},   // the value is missing
+        {"--language", "xx", "--screenshot", QDir::temp().filePath("never.png")},  // no such column
+    };
+    for (const QStringList& line : lines) {
+        SCOPED_TRACE(line.join(u' ').toStdString());
+        const PanelRun run = runPanel(line);
+        EXPECT_EQ(run.status, 2);
+        const QStringList err = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(err.size(), 2);
+        EXPECT_TRUE(err[err.size() - 2].startsWith(QLatin1String("tessaro-panel: "))) << err[err.size() - 2].toStdString();
+        EXPECT_TRUE(err.last().startsWith(QLatin1String("usage: tessaro-panel "))) << err.last().toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(PanelProgram, MissingInstallationOrDisplayExitsOne) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no-such-installation"));
+    PanelRun run = runPanel({QStringLiteral("--root"), missing, QStringLiteral("--screenshot"), dir.filePath("a.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("installation folder '" + missing.toStdString() + "' not found"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.png")));
+
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) headless.remove(QString::fromUtf8(name));
+    run = runPanel({}, headless);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("no display"));
+
+    run = runPanel({QStringLiteral("--screenshot"), dir.filePath("no-folder/a.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("can not write the screenshot"));
+}
+
+TEST(PanelProgram, ScreenshotHasThePanelsSize) {
+    QTemporaryDir dir;
+    struct Case {
+        QStringList options;
+        QSize size;
+    } cases[] = {
+        {{"--width", "800"}, {800, 600}},
+        {{"--width", "1024"}, {1024, 768}},
+        {{"--width", "1280"}, {1280, 1024}},
+        {{}, {1024, 768}},  // the sample seed's panel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QString file = dir.filePath(QStringLiteral("page-%1.png").arg(c.size.width()));
+        QFile::remove(file);
+        const PanelRun run = runPanel(QStringList(c.options) << QStringLiteral("--screenshot") << file);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(file, "PNG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.size);
+    }
+}
+
+// Every machine, the lowest and the highest level, every language, both directions: the sample
+// installation has all the page asks for, so nothing is reported and no message box comes up.
+TEST(PanelProgram, SampleInstallationRunsCleanly) {
+    QTemporaryDir dir;
+    const QStringList lines[] = {
+        {"--machine", "1", "--level", "5"}, {"--machine", "2", "--level", "0"}, {"--machine", "3", "--level", "3"},
+        {"--language", "de"}, {"--language", "en", "--width", "800"}, {"--language", "ar", "--rtl", "--width", "1280"},
+    };
+    for (const QStringList& line : lines) {
+        SCOPED_TRACE(line.join(u' ').toStdString());
+        const PanelRun run = runPanel(QStringList(line) << QStringLiteral("--screenshot") << dir.filePath("clean.png"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(panelLines(run.err), ::testing::IsEmpty()) << run.err.toStdString();
+    }
+}
+
+}  // namespace
