@@ -65,6 +65,12 @@ int Sheet::panelHeight() const {
     }
 }
 
+QStringList Sheet::notes() const {
+    QStringList texts;
+    for (const auto& n : notes_) texts << n();
+    return texts;
+}
+
 float Sheet::faktorX() const { return static_cast<float>(width_) / 1280.0f; }
 float Sheet::faktorY() const { return static_cast<float>(panelHeight()) / 1024.0f; }
 
@@ -141,6 +147,17 @@ QImage Sheet::render() {
     canvas_->resize(widest, y);
     canvas_->show();
     QApplication::processEvents();
+    // Every widget must come out at its design size on this panel, a pixel of rounding aside.
+    for (const Cell* c : cells_) {
+        if (!c->caption) continue;
+        const int w = static_cast<int>(std::lround(c->widthTwips / kTwipsPerPixel));
+        const int h = static_cast<int>(std::lround(c->heightTwips / kTwipsPerPixel));
+        if (std::abs(c->widget->width() - w) > 1 || std::abs(c->widget->height() - h) > 1)
+            notes_.push_back([=, this] {
+                return QStringLiteral("SIZE: '%1' is %2 x %3 px, its design size %4 x %5 px")
+                    .arg(c->caption->text()).arg(c->widget->width()).arg(c->widget->height()).arg(w).arg(h);
+            });
+    }
     return canvas_->grab().toImage();
 }
 

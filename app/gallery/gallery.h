@@ -59,10 +59,10 @@ public:
     // Lays out, paints and returns the sheet (after every state was set up).
     QImage render();
 
-    // What the page wants to say about the sheet (sizes checked, messages seen); printed
-    // by the gallery under the file name.
-    void note(const QString& text) { notes_ << text; }
-    const QStringList& notes() const { return notes_; }
+    // What the page wants to say about the sheet (the sizes its widgets came out at),
+    // asked after the sheet was laid out and printed by the gallery under the file name.
+    void note(std::function<QString()> text) { notes_.push_back(std::move(text)); }
+    QStringList notes() const;
 
 private:
     void placeControl(const QString& caption, QWidget* widget, ChildControl* control,
@@ -72,7 +72,7 @@ private:
     QString title_;
     QWidget* canvas_;
     std::vector<Cell*> cells_;
-    QStringList notes_;
+    std::vector<std::function<QString()>> notes_;
 };
 
 struct Page {

@@ -122,7 +122,8 @@ void VWSIndex::paintEvent(QPaintEvent*) {
     case 1: horizontal = rtl ? Qt::AlignLeft : Qt::AlignRight; break;
     default: horizontal = Qt::AlignHCenter; break;
     }
-    QTextOption option(horizontal | Qt::AlignVCenter);
+    // Absolute: Qt would otherwise flip left and right once more for right-to-left text.
+    QTextOption option(horizontal | Qt::AlignAbsolute | Qt::AlignVCenter);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     // drawText with a QString never reads markup: the text shows as it stands.

@@ -51,9 +51,6 @@ IniEingabe::IniEingabe(QWidget* parent) : ControlWidget(parent, QStringLiteral("
             key->onClick([this, row, direction] { step(row, direction); });
         }
     }
-    title_ = new QLabel(this);
-    title_->setTextFormat(Qt::PlainText);
-    title_->hide();
     ok_ = new TouchKey(this);
     ok_->setCaption(QStringLiteral("OK"));
     ok_->setBackground(QColor(0x90, 0xD0, 0x90));
@@ -173,6 +170,14 @@ void IniEingabe::layoutParts() {
     font.setPixelSize(std::max(11, rowH * 36 / 100));
     QFont valueFont = font;
     valueFont.setPixelSize(std::max(12, rowH * 45 / 100));
+    // The names share one size that lets the longest of them fit its column.
+    while (font.pixelSize() > 9) {
+        int widest = 0;
+        for (int row = firstRow; row < 3; ++row)
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(names_[row]->text()));
+        if (widest <= nameW - 10) break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
     for (int row = 0; row < 3; ++row) {
         const bool shownRow = row >= firstRow;
         for (QWidget* part : {static_cast<QWidget*>(names_[row]), static_cast<QWidget*>(values_[row]),

@@ -68,12 +68,10 @@ private:
     double openMin_ = 0, openMax_ = 0;
     int16_t openStufe_ = 0;
     int repeats_ = 0;
-    int lastRow_ = -1;
     QString parameter1_, parameter2_;
     bool zahlenwert_ = false;
     bool offen_ = false;
     ChildControl* ziel_ = nullptr;
-    QLabel* title_ = nullptr;
     QLabel* names_[3] = {};
     QLabel* values_[3] = {};
     TouchKey* minus_[3] = {};

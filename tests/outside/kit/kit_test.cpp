@@ -150,6 +150,35 @@ TEST(VWSIndexTest, MembersByNumberAndTouches) {
     EXPECT_EQ(downs, 1);
 }
 
+// Where a label's ink lies: -1 left of the middle, +1 right of it, 0 about the middle.
+int inkSide(VWSIndex& label) {
+    const QImage image = label.grab().toImage();
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 64) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    if (last < 0) return 99;  // nothing drawn
+    const int middle = image.width() / 2, centre = (first + last) / 2;
+    if (std::abs(centre - middle) < 10) return 0;
+    return centre < middle ? -1 : 1;
+}
+
+TEST(VWSIndexTest, AlignmentsPlaceTheTextAndMirrorForRightToLeft) {
+    const std::pair<int, int> cases[] = {{0, -1}, {1, 1}, {2, 0}, {3, 1}, {4, -1}, {5, 0}};
+    for (const auto& [alignment, side] : cases) {
+        SCOPED_TRACE(alignment);
+        VWSIndex label;
+        label.resize(400, 32);
+        label.setText(alignment >= 3 ? QString::fromUtf8("\xd8\xa7\xd9\x84\xd8\xb9\xd9\x84\xd8\xa7\xd9\x85\xd8\xa9")
+                                     : QStringLiteral("Marke"));
+        label.setAlignment(alignment);
+        EXPECT_EQ(inkSide(label), side);
+    }
+}
+
 class RecordingAccess : public VariableAccess {
 public:
     void WriteVariable(const QString& name, Variant& value) override {
