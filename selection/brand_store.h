@@ -1,0 +1,35 @@
+#pragma once
+// The brand table: table Brand of "Parameter\Brand.mdb" with the text columns BrandNameShort,
+// BrandNameLong, CompanyName and BrandCode. Its rows, in rowid order, are the positions of
+// the brand list. The control reads the table at every activation and writes it back only
+// when an edit-mode activation ends with Ok.
+#include "selection/selection_state.h"
+
+#include <QString>
+
+class Procedure;
+
+// The relative name of the brand database, as the file service resolves it.
+inline const QString kBrandDatabase = QStringLiteral("Parameter\\Brand.mdb");
+
+// Reads the table into the list: Anzahl and Liste(1 To Anzahl), and whether the reading was
+// complete (listReadComplete). A file that cannot be opened, or a table that lacks one of
+// the four columns, is one report, and the list stays empty. A field that holds no text
+// (Null) is reported and keeps its previous content. A table of more than 100 rows is
+// reported once; the list holds its first 100 rows.
+void readBrandTable(const QString& fileName, SelectionState& s, const Procedure& p);
+
+// Chooses the last position that equals StartWerte in all four fields (exact, case-sensitive),
+// or none (0).
+void preselectStartBrand(SelectionState& s);
+
+// Puts the chosen brand in the first row unless that would leave rows empty at the end of the
+// list; then the last ten brands are shown. A list of ten or fewer starts at its first brand.
+void placePage(SelectionState& s);
+
+// Makes the table equal to Liste(1 To Anzahl), in one transaction: the first rows are
+// overwritten in order (the four columns only), surplus rows are deleted and missing ones are
+// appended. Rows beyond the first 100 of the table, which the list never held, are left
+// alone. A value that the table refuses is reported and the other columns are still set;
+// any other failure rolls the whole write-back back and is reported once.
+void writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p);

@@ -1,0 +1,115 @@
+#include "selection/picture_button.h"
+
+#include "outside/host/child_control.h"
+#include "outside/host/surface.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+int16_t buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int16_t shiftState(Qt::KeyboardModifiers m) {
+    int16_t s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+}  // namespace
+
+PictureButton::PictureButton(QWidget* parent) : ControlWidget(parent, QStringLiteral("CommandButton")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureButton::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureButton::setBackColor(int32_t bgr) {
+    backColor_ = bgr;
+    update();
+}
+
+bool PictureButton::event(QEvent* event) {
+    // Qt drops mouse events of a disabled widget; the release of a press that began while the
+    // button was enabled must still arrive.
+    if (event->type() == QEvent::MouseButtonRelease && !isEnabled() && pressed_) {
+        release(static_cast<QMouseEvent*>(event), false);
+        return true;
+    }
+    return ControlWidget::event(event);
+}
+
+void PictureButton::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    update();
+    const QPointF p = event->position();
+    MouseDown(buttonCode(event->button()), shiftState(event->modifiers()),
+              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    event->accept();
+}
+
+void PictureButton::mouseReleaseEvent(QMouseEvent* event) { release(event, true); }
+
+void PictureButton::release(QMouseEvent* event, bool mayClick) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    const QPointF p = event->position();
+    MouseUp(buttonCode(event->button()), shiftState(event->modifiers()),
+            static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    if (mayClick && wasPressed && isEnabled() && event->button() == Qt::LeftButton &&
+        rect().contains(p.toPoint())) {
+        Click();
+    }
+    event->accept();
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colorFromBgr(backColor_));
+    if (!picture_.isNull()) {
+        const QPixmap shown = picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPointF at((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0);
+        if (pressed_) at += QPointF(1, 1);
+        if (!isEnabled()) painter.setOpacity(0.35);
+        painter.drawPixmap(at, shown);
+        painter.setOpacity(1.0);
+    }
+    // A raised edge, sunk while held, as the framework's buttons have.
+    const QColor light(0xFF, 0xFF, 0xFF), dark(0x80, 0x80, 0x80);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(pressed_ ? dark : light);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(pressed_ ? light : dark);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+PictureBox::PictureBox(QWidget* parent) : ControlWidget(parent, QStringLiteral("PictureBox")) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setBackColor(int32_t bgr) {
+    backColor_ = bgr;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colorFromBgr(backColor_));
+}

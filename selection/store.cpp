@@ -1,0 +1,33 @@
+// The control's side of the brand table: reading at every activation, writing back at Ok in
+// edit mode. The table work itself is in brand_store.cpp.
+#include "selection/selection.h"
+
+#include "common/error_reporting.h"
+#include "common/file_names.h"
+#include "outside/host/message_box.h"
+#include "selection/brand_store.h"
+
+void Selection::AuswahlEinlesen() {
+    Procedure p{"AuswahlEinlesen"};
+    Anzahl = 0;
+    Gewaehlt = 0;
+    // The full name is asked for at every access: nothing about the file is kept.
+    const QString fileName = HoleDateiNamen(kBrandDatabase);
+    readBrandTable(fileName, *this, p);
+    p([&] { preselectStartBrand(*this); });
+    p([&] { placePage(*this); });
+}
+
+void Selection::ListeSpeichern() {
+    // The write-back runs inside Ok_Click and reports under its name.
+    Procedure p{"Ok_Click"};
+    if (!listReadComplete) {
+        // The list in memory is not the table's contents (the table could not be read):
+        // writing it back would overwrite or delete brands that the operator never saw.
+        MsgBox(QStringLiteral("The brand list could not be read from '") + kBrandDatabase +
+               QStringLiteral("', so it is not stored: the brands in the database stay as they are."));
+        return;
+    }
+    const QString fileName = HoleDateiNamen(kBrandDatabase);
+    writeBrandTable(fileName, *this, p);
+}
