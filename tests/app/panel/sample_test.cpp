@@ -23,7 +23,7 @@ class SampleInstallation : public ::testing::Test {
 protected:
     void SetUp() override {
         resetCommonState();
-        setInstallationRoot(qEnvironmentVariable("TESSARO_SOURCE_DIR") + QStringLiteral("/app/sample/install"));
+        setInstallationRoot(QStringLiteral(TESSARO_SAMPLE_SOURCE));
         language::reset();
     }
     void TearDown() override {
@@ -132,8 +132,7 @@ TEST_F(SampleInstallation, EveryTextKeyInEveryLanguage) {
 TEST_F(SampleInstallation, SeedDescribesThreeMachines) {
     EmbeddedServer& server = embeddedServer();
     server.reset();
-    server.seedFromFile(qEnvironmentVariable("TESSARO_SOURCE_DIR") +
-                        QStringLiteral("/app/sample/install/Parameter/Simulation.seed"));
+    server.seedFromFile(QStringLiteral(TESSARO_SAMPLE_SOURCE "/Parameter/Simulation.seed"));
     using namespace ProcessVariable;
     EXPECT_EQ(server.variable(maschinenanzahl()).toInteger(), 3);
     for (int machine = 1; machine <= 3; ++machine) {
