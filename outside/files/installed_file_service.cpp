@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -39,20 +40,34 @@ QString joined(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// True when the name needs no cleaning: no empty, "." or ".." component and no leading
-// separator. Such a name whose exact spelling exists resolves with a single stat.
-bool isPlain(const QString& name) {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('/'))) return false;
-    if (name.contains(QLatin1String("//"))) return false;
+bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+
+// True when the name needs no cleaning: no empty, "." or ".." component (with either
+// separator). Such a name whose exact spelling exists resolves with a single stat.
+bool isPlain(QStringView name) {
     qsizetype start = 0;
-    while (start <= name.size()) {
-        qsizetype end = name.indexOf(QLatin1Char('/'), start);
-        if (end < 0) end = name.size();
-        const QStringView part = QStringView(name).mid(start, end - start);
-        if (part == QLatin1String(".") || part == QLatin1String("..")) return false;
-        start = end + 1;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isSeparator(name[i])) continue;
+        const QStringView part = name.mid(start, i - start);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
+        start = i + 1;
     }
     return true;
+}
+
+// root + "/" + name with slashes for backslashes, built in one allocation.
+QString directName(const QString& root, QStringView name) {
+    QString full;
+    full.reserve(root.size() + 1 + name.size());
+    full.append(root);
+    if (!root.endsWith(QLatin1Char('/'))) full.append(QLatin1Char('/'));
+    const qsizetype at = full.size();
+    full.append(name);
+    QChar* chars = full.data();
+    for (qsizetype i = at; i < full.size(); ++i) {
+        if (chars[i] == QLatin1Char('\\')) chars[i] = QLatin1Char('/');
+    }
+    return full;
 }
 
 // The components of a relative name: repeated and leading separators and "." dropped, ".."
@@ -79,24 +94,30 @@ QStringList components(const QString& original, const QString& name) {
 // The entry of folder whose name equals part without regard to letter case; the first in name
 // order when several do. Empty when none does.
 QString matchInFolder(const QString& folder, const QString& part) {
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(part, Qt::CaseInsensitive) == 0) return entry;
+    // One pass over the folder's names, without a stat per entry or a sort.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return {};
+    QString best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        if (name.compare(part, Qt::CaseInsensitive) != 0) continue;
+        if (best.isEmpty() || name < best) best = name;
     }
-    return {};
+    ::closedir(dir);
+    return best;
 }
 
 class InstalledFileService : public FileService {
 public:
     QString ResolveFileName(const QString& name) override {
-        QString relative = name;
-        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString root = effectiveRoot();
-        if (isPlain(relative)) {
-            const QString direct = joined(root, relative);
+        if (isPlain(name)) {
+            QString direct = directName(root, name);
             if (exists(direct)) return direct;
         }
+        QString relative = name;
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QString path = root;
         bool folderExists = true;
         for (const QString& part : components(name, relative)) {

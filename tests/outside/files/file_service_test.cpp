@@ -60,6 +60,7 @@ TEST_F(InstalledFileService, ResolvesNamesAsAWindowsPanelWritesThem) {
         {".\\Standard\\..\\Parameter\\.\\Program.ini", "Parameter/Program.ini"},
         {"Standard\\OK_1024.gif", "Standard/OK_1024.gif"},             // the exact spelling first,
         {"Standard\\ok_1024.gif", "Standard/ok_1024.gif"},             // for each of two spellings
+        {"Standard\\Ok_1024.gif", "Standard/OK_1024.gif"},             // neither: the first by name
         {"Parameter\\Missing.ini", "Parameter/Missing.ini"},           // nothing matches: as given
         {"parameter\\Missing.ini", "Parameter/Missing.ini"},
         {"Nowhere\\Sub\\File.ini", "Nowhere/Sub/File.ini"},
