@@ -20,6 +20,7 @@
 #include "outside/panel/tastatur.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
 #include "presets/page_layout.h"
 #include "selection/selection.h"
 #include "settings/ini_profile.h"
@@ -59,14 +60,14 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     p([&] { OCXName = HoleOCXNamen(); });
     p([&] {
         Variant name(OCXName);
-        sharedVariableAccess().WriteVariable(QStringLiteral("Ch-1.intern<.ocxname>"), name);
+        sharedVariableAccess().WriteVariable(ProcessVariable::ocxName(), name);
     });
     p([&] {
         AktuelleMaschine =
-            sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.intern<.aktuelle_maschine>")).toInteger();
+            sharedVariableAccess().ReadVariable(ProcessVariable::aktuelleMaschine()).toInteger();
     });
     p([&] {
-        MaschinenAnzahl = sharedVariableAccess().ReadVariable(QStringLiteral("parameter<.maschinenanzahl>")).toInteger();
+        MaschinenAnzahl = sharedVariableAccess().ReadVariable(ProcessVariable::maschinenanzahl()).toInteger();
     });
     // The count runs as a Byte: a count outside 0..255 is reported and no designation is read.
     int count = 0;
@@ -75,11 +76,11 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
         // The subscript first: a machine above 5 is reported once and its variable not read.
         p([&] {
             QString& slot = MaschinenBez(n);
-            slot = sharedVariableAccess().ReadVariable(machineDesignationVariable(n)).toString();
+            slot = sharedVariableAccess().ReadVariable(ProcessVariable::maschinenbez(n)).toString();
         });
     }
     p([&] {
-        Uhrzeiteingabe = sharedVariableAccess().ReadVariable(QStringLiteral("parameter<.uhrzeiteingabe>")).toBoolean();
+        Uhrzeiteingabe = sharedVariableAccess().ReadVariable(ProcessVariable::uhrzeiteingabe()).toBoolean();
     });
     WerteGeändert = false;
     EngineModus = false;
@@ -90,7 +91,7 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     p([&] { IniEingabe->setVisible(false); });
     p([&] { EingabeErlaubt = sharedFileService().InputAllowed(); });
     p([&] {
-        PasswortStufe = sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.intern<.passwort>")).toInteger();
+        PasswortStufe = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger();
     });
     TastenFarbe.fill(kLightGrey);
     p([&] { HoleAufloesung(1280); });
@@ -188,7 +189,7 @@ void Tessaro::createChildren() {
     Beschriftung(7)->setTextKey(QStringLiteral("@Tessaro.17"));
     Beschriftung(7)->setVisible(false);
     SollwertZahl(7) = new VWSVarIn(this);
-    SollwertZahl(7)->setVarName(QStringLiteral("Ch-1.intern_v<.i1_01>"));
+    SollwertZahl(7)->setVarName(ProcessVariable::sollwertZahl7());
     SollwertZahl(7)->setFontSize(15.75f);
     SollwertZahl(7)->setBold(true);
     SollwertZahl(7)->setTwips(8100, 9990, 1245, 480);

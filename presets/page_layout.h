@@ -20,11 +20,6 @@ inline constexpr int32_t kWhite = 0xFFFFFF;
 
 inline constexpr const char* kProgramIni = "Parameter\\Program.ini";
 
-// The variable of machine n's designation: parameter<.maschinenbez_1> for machine 1.
-inline QString machineDesignationVariable(int n) {
-    return QStringLiteral("parameter<.maschinenbez_") + QString::number(n) + QLatin1Char('>');
-}
-
 // A picture of the installation's folder Standard at the panel's width: "Standard\OK_1024.gif".
 inline QString standardPicture(const QString& stem) {
     return QStringLiteral("Standard\\") + stem + QLatin1Char('_') + layoutValues().AufloesungText +

@@ -10,6 +10,7 @@
 #include "outside/panel/fusszeile.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
 #include "outside/components.h"
 #include "presets/page_layout.h"
 #include "settings/ini_image.h"
@@ -29,7 +30,7 @@ void Tessaro::UserControl_Show() {
 
     // The operator's level as it is now: a login or logout since creation takes effect here.
     p([&] {
-        PasswortStufe = sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.intern<.passwort>")).toInteger();
+        PasswortStufe = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger();
     });
 
     // The footer keys of this machine, from the control's own INI file.
@@ -128,7 +129,7 @@ void Tessaro::UserControl_Show() {
     p.handled(
         [&] {
             if (!StaticVantic) throw Failure::objectNotSet();
-            StaticVantic->Connect(QStringLiteral("_pp!b4,b13-b16"), 0, 5000);
+            StaticVantic->Connect(DataLinkItems::brandData(), 0, 5000);
         },
         linkFailed);
 

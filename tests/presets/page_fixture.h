@@ -52,7 +52,11 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Readable QStrings in the failures of GoogleTest.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace presets_test {
 
@@ -102,17 +106,17 @@ struct InstallationFiles {
     };
     bool pictures = true;
     QString languageTable = QStringLiteral(
-        "key\tde\ten\n"
-        "@Tessaro.0\tVoreinstellungen\tPresets\n"
-        "@Tessaro.11\tMarke kurz\tBrand short\n"
-        "@Tessaro.12\tMarke lang\tBrand long\n"
-        "@Tessaro.13\tFirma\tCompany\n"
+        "key\ten\tde\n"
+        "@Tessaro.0\tPresets\tVoreinstellungen\n"
+        "@Tessaro.11\tBrand short\tMarke kurz\n"
+        "@Tessaro.12\tBrand long\tMarke lang\n"
+        "@Tessaro.13\tCompany\tFirma\n"
         "@Tessaro.14\tCode\tCode\n"
-        "@Tessaro.15\tStillstandsgründe\tDowntime reasons\n"
-        "@Tessaro.16\tStillstandsgründe manuell\tManual downtime reasons\n"
-        "@Tessaro.17\tStillstandszeit\tDowntime timer\n"
-        "Standard.1000\tKeine Verbindung zum Prozessdatenserver\tNo connection to the process-data server\n"
-        "Standard.15000\tKeine Eingabe erlaubt\tNo input allowed\n");
+        "@Tessaro.15\tDowntime reasons\tStillstandsgründe\n"
+        "@Tessaro.16\tManual downtime reasons\tStillstandsgründe manuell\n"
+        "@Tessaro.17\tDowntime timer\tStillstandszeit\n"
+        "Standard.1000\tNo connection to the process-data server\tKeine Verbindung zum Prozessdatenserver\n"
+        "Standard.15000\tNo input allowed\tKeine Eingabe erlaubt\n");
 };
 
 // The panel's height for a width.
