@@ -1,6 +1,8 @@
 #include "common/module_state.h"
 #include "common/scaling.h"
 #include "outside/host/child_control.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
 #include "outside/processdata/embedded_server.h"
 #include "tests/support/recorders.h"
 #include "tests/common/qt_printers.h"
@@ -185,6 +187,33 @@ TEST_F(Scaling, FontIsScaledButNotBelowTheMinimum) {
     place(label, -1, 8);
     EXPECT_EQ(label.fontClass_, "14LSU");
     EXPECT_EQ(label.size_, 24);  // a language-keyed label takes its size through its font class
+}
+
+// The kit's own controls, as the pages place them: twips kept as set, widgets on whole pixels.
+TEST_F(Scaling, PosObjektPlacesTheKitsControlsAt800RightToLeft) {
+    atWidth(int16_t(800), true);
+    VWSIndex label;
+    label.setTwips(1500, 600, 3000, 1000);
+    label.setFontSize(18);
+    label.setAlignment(1);
+    ChildControl* o = &label;
+    PosObjekt(o, 0, 0, 0, 0, -1, 8, 1280, 15, 15, 0);
+    EXPECT_EQ(label.fontClass(), QLatin1String("10LSU"));  // Int(18 × 0.5859375)
+    EXPECT_EQ(label.alignment(), 4);
+    EXPECT_EQ(label.Left(), 930);   // Int(1500 × 0.625 / 15) × 15
+    EXPECT_EQ(label.Top(), 345);    // Int(600 × 0.5859375 / 15) × 15
+    EXPECT_EQ(label.Width(), 1875);
+    EXPECT_EQ(label.Height(), 585);
+    EXPECT_EQ(label.geometry(), QRect(62, 23, 125, 39));
+
+    VWSVarIn field;
+    field.setTwips(0, 0, 1500, 450);
+    field.setFontSize(12);
+    o = &field;
+    PosObjekt(o, 0, 0, 0, 0, -1, 8, 1280, 15, 15, 0);
+    EXPECT_EQ(field.fontSize(), 8);  // Int(12 × 0.5859375) = 7, raised to 8
+    EXPECT_EQ(field.geometry(), QRect(0, 0, 62, 17));
+    EXPECT_TRUE(rec.log->reports.empty());
 }
 
 TEST_F(Scaling, AControlWithoutFontReportsThatStepAndIsStillPlaced) {
