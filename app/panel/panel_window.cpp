@@ -1,6 +1,8 @@
 #include "app/panel/panel_window.h"
 
+#include "common/scaling.h"
 #include "outside/components.h"
+#include "presets/tessaro.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 
@@ -41,7 +43,13 @@ PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void PanelWindow::createPage() {
-    const int width = effectivePanelWidth();
+    // The page settles the panel's width while it is created (HoleAufloesung); the window
+    // follows it. Should the server not answer, the page falls back as the window does.
+    auto* page = new Tessaro(this);
+    page_ = page;
+    page->move(0, 0);
+    const int settled = layoutValues().Aufloesung;
+    const int width = settled >= 800 && settled <= 1280 ? settled : effectivePanelWidth();
     panelSize_ = QSize(width, panelHeight(width));
     setFixedSize(panelSize_);
     setWindowTitle(QStringLiteral("tessaro-panel %1 × %2").arg(panelSize_.width()).arg(panelSize_.height()));

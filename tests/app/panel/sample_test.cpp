@@ -150,7 +150,7 @@ TEST_F(SampleInstallation, SeedDescribesThreeMachines) {
     for (const char* cell : {"b4", "b13", "b14", "b15"}) {
         EXPECT_FALSE(server.cell(DataLinkItems::sheet(), QString::fromUtf8(cell)).toString().isEmpty()) << cell;
     }
-    EXPECT_EQ(server.cell(DataLinkItems::sheet(), QStringLiteral("b4")).toString(), QStringLiteral("Lindqvist & Söhne"));
+    EXPECT_EQ(server.cell(DataLinkItems::sheet(), QStringLiteral("b14")).toString(), QStringLiteral("Calder Gold"));
     server.reset();
 }
 
