@@ -91,29 +91,31 @@ void EingabeZeile::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(0x40, 0x40, 0x40));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
     painter.drawRect(r.adjusted(1, 1, -2, -2));
-    painter.setFont(font());
-    const QFontMetrics fm(font());
     const int pad = 8;
-    const int visible = r.width() - 2 * pad;
-    const int caretX = fm.horizontalAdvance(text_.left(cursor_));
-    // Scroll so that the cursor stays in view.
-    const int shift = std::max(0, caretX - visible + 2);
-    const int baseline = (r.height() + fm.ascent() - fm.descent()) / 2;
-    painter.setClipRect(r.adjusted(pad, 2, -pad, -2));
-    painter.setPen(Qt::black);
-    painter.drawText(pad - shift, baseline, text_);  // plain text, never markup
-    painter.fillRect(pad - shift + caretX, baseline - fm.ascent(), 3, fm.ascent() + fm.descent(),
-                     QColor(0x00, 0x50, 0xC0));
-    painter.setClipping(false);
-    // Characters left, at the right edge: the operator sees how much still fits.
+    // Characters used and allowed, at the right edge, so the operator sees how much still
+    // fits; red when a start text was already longer. The text never runs under it.
+    int counterWidth = 0;
     if (maxLaenge_ > 0) {
         QFont small = font();
         small.setPointSizeF(std::max(8.0, fontSize_ / 3.0));
         painter.setFont(small);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawText(r.adjusted(0, 2, -4, -2), Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("%1/%2").arg(text_.size()).arg(maxLaenge_));
+        const QString counter = QStringLiteral("%1/%2").arg(text_.size()).arg(maxLaenge_);
+        counterWidth = QFontMetrics(small).horizontalAdvance(counter) + pad;
+        painter.setPen(text_.size() > maxLaenge_ ? QColor(0xC0, 0x00, 0x00) : QColor(0x80, 0x80, 0x80));
+        painter.drawText(r.adjusted(0, 2, -pad / 2 - 2, -4), Qt::AlignRight | Qt::AlignBottom, counter);
     }
+    painter.setFont(font());
+    const QFontMetrics fm(font());
+    const QRect textArea = r.adjusted(pad, 2, -pad / 2 - counterWidth, -2);
+    const int caretX = fm.horizontalAdvance(text_.left(cursor_));
+    // Scroll so that the cursor stays in view.
+    const int shift = std::max(0, caretX - textArea.width() + 4);
+    const int baseline = (r.height() + fm.ascent() - fm.descent()) / 2;
+    painter.setClipRect(textArea);
+    painter.setPen(Qt::black);
+    painter.drawText(textArea.left() - shift, baseline, text_);  // plain text, never markup
+    painter.fillRect(textArea.left() - shift + caretX, baseline - fm.ascent(), 3,
+                     fm.ascent() + fm.descent(), QColor(0x00, 0x50, 0xC0));
 }
 
 void EingabeZeile::mouseReleaseEvent(QMouseEvent* event) {

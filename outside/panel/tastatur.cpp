@@ -8,6 +8,7 @@ namespace {
 
 constexpr int16_t kShift = -1;
 constexpr int16_t kCaps = -2;
+constexpr int16_t kAltGr = -3;
 constexpr double kUnitsPerRow = 15.0;
 constexpr int kRows = 5;
 
@@ -38,9 +39,27 @@ const std::vector<std::vector<Layout>> kLayout = {
      {'c', 'C', 1, nullptr}, {'v', 'V', 1, nullptr}, {'b', 'B', 1, nullptr}, {'n', 'N', 1, nullptr},
      {'m', 'M', 1, nullptr}, {',', ';', 1, nullptr}, {'.', ':', 1, nullptr}, {'-', '_', 1, nullptr},
      {kShift, 0, 2.75, "\u21E7"}},
-    {{2011, 0, 1.5, "Pos1"}, {2014, 0, 1.5, "Ende"}, {' ', 0, 9, " "}, {2020, 0, 1.5, "\u25C0"},
-     {2022, 0, 1.5, "\u25B6"}},
+    {{2011, 0, 1.5, "Pos1"}, {2014, 0, 1.5, "Ende"}, {' ', 0, 7.5, " "}, {kAltGr, 0, 1.5, "AltGr"},
+     {2020, 0, 1.5, "\u25C0"}, {2022, 0, 1.5, "\u25B6"}},
 };
+
+// The third level of the German layout, as far as it lies in Latin-1 (the euro sign does not).
+int16_t altGrOf(int16_t code) {
+    switch (code) {
+    case 'q': return '@';
+    case '2': return 178;  // ²
+    case '3': return 179;  // ³
+    case '7': return '{';
+    case '8': return '[';
+    case '9': return ']';
+    case '0': return '}';
+    case 223: return '\\';
+    case '+': return '~';
+    case '<': return '|';
+    case 'm': return 181;  // µ
+    default: return 0;
+    }
+}
 
 bool isLetter(int16_t code) {
     return (code >= 'a' && code <= 'z') || code == 228 || code == 246 || code == 252;
@@ -64,7 +83,8 @@ Tastatur::Tastatur(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tast
             if (l.code >= 1000 || l.code < 0) widget->setBackground(QColor(0xA8, 0xA8, 0xB4));
             if (l.code == kShift && !shift_) shift_ = widget;
             if (l.code == kCaps) caps_ = widget;
-            if (l.code >= 1000 && l.code != 1008) widget->setCaptionScale(0.32);
+            if (l.code == kAltGr) altGr_ = widget;
+            if ((l.code >= 1000 && l.code != 1008) || l.code == kAltGr) widget->setCaptionScale(0.32);
             if (l.code == 1008 || l.code == 1013 || l.code == 1027) widget->setAutoRepeat(l.code == 1008);
             column += l.width;
             const std::size_t index = keys_.size() - 1;
@@ -77,21 +97,27 @@ Tastatur::Tastatur(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tast
 
 bool Tastatur::shifted() const { return shift_on_; }
 
-void Tastatur::press(const Key& key) {
-    if (key.code == kShift) {
-        shift_on_ = !shift_on_;
-        showCaptions();
-        return;
-    }
-    if (key.code == kCaps) {
-        caps_on_ = !caps_on_;
-        showCaptions();
-        return;
-    }
+int16_t Tastatur::codeOf(const Key& key) const {
+    if (key.code <= 0 || key.code >= 1000) return key.code;
+    if (altGr_on_) return altGrOf(key.code);
     const bool upper = isLetter(key.code) ? (shift_on_ != caps_on_) : shift_on_;
-    const int16_t code = upper ? key.shiftedCode : key.code;
-    if (shift_on_ && key.code < 1000) {  // Shift holds for one character
+    return upper ? key.shiftedCode : key.code;
+}
+
+void Tastatur::press(const Key& key) {
+    if (key.code == kShift || key.code == kCaps || key.code == kAltGr) {
+        if (key.code == kShift) shift_on_ = !shift_on_;
+        if (key.code == kCaps) caps_on_ = !caps_on_;
+        if (key.code == kAltGr) altGr_on_ = !altGr_on_;
+        if (key.code != kCaps) (key.code == kShift ? altGr_on_ : shift_on_) = false;
+        showCaptions();
+        return;
+    }
+    const int16_t code = codeOf(key);
+    if (code == 0) return;  // no character on this level
+    if ((shift_on_ || altGr_on_) && key.code < 1000) {  // Shift and AltGr hold for one character
         shift_on_ = false;
+        altGr_on_ = false;
         showCaptions();
     }
     Eingabe(code);
@@ -99,9 +125,7 @@ void Tastatur::press(const Key& key) {
 
 TouchKey* Tastatur::keyForCode(int16_t code) const {
     for (const Key& k : keys_) {
-        if (k.code <= 0) continue;
-        const bool upper = isLetter(k.code) ? (shift_on_ != caps_on_) : shift_on_;
-        if ((upper ? k.shiftedCode : k.code) == code) return k.widget;
+        if (k.code > 0 && codeOf(k) == code) return k.widget;
     }
     return nullptr;
 }
@@ -110,9 +134,12 @@ void Tastatur::showCaptions() {
     for (const Key& k : keys_) {
         if (k.code == kShift) k.widget->setLatched(shift_on_);
         if (k.code == kCaps) k.widget->setLatched(caps_on_);
+        if (k.code == kAltGr) k.widget->setLatched(altGr_on_);
         if (k.code <= 0 || k.code >= 1000 || k.code == ' ') continue;
-        const bool upper = isLetter(k.code) ? (shift_on_ != caps_on_) : shift_on_;
-        k.widget->setCaption(captionOf(upper ? k.shiftedCode : k.code));
+        const int16_t code = codeOf(k);
+        // With AltGr, a key without a third character is locked and keeps its caption.
+        k.widget->setEnabled(code != 0);
+        k.widget->setCaption(captionOf(code != 0 ? code : k.code));
     }
 }
 

@@ -2,7 +2,8 @@
 // Tastatur: the on-screen keyboard, German layout with umlauts and ß. Each key raises Eingabe
 // with its code in the input line's coding (a character's Latin-1 code, 254 for the
 // ampersand, 1008 backspace, 1013 Enter, 1027 Escape, 2011 Home, 2013 Delete, 2014 End,
-// 2020 left, 2022 right). Shift latches for one character; Caps stays until pressed again.
+// 2020 left, 2022 right). Shift and AltGr (the third level: @ { [ ] } \ ~ | ² ³ µ) latch for
+// one character; Caps stays until pressed again.
 // The keys fill whatever size the keyboard is given (11200 x 3570 or 13890 x 5895 twips).
 #include "common/values/event.h"
 #include "outside/kit/control_widget.h"
@@ -23,6 +24,7 @@ public:
     TouchKey* keyForCode(int16_t code) const;
     TouchKey* keyShift() const { return shift_; }
     TouchKey* keyCaps() const { return caps_; }
+    TouchKey* keyAltGr() const { return altGr_; }
     bool shifted() const;
 
 protected:
@@ -33,18 +35,21 @@ protected:
 private:
     struct Key {
         TouchKey* widget;
-        int16_t code;         // unshifted code, 0 for Shift/Caps
+        int16_t code;         // unshifted code; negative for Shift, Caps and AltGr
         int16_t shiftedCode;  // code with Shift
         int row;
         double column;        // left edge in key units
         double width;         // in key units
     };
+    int16_t codeOf(const Key& key) const;  // in the current Shift, Caps and AltGr state
     void press(const Key& key);
     void showCaptions();
     void layoutKeys();
     std::vector<Key> keys_;
     TouchKey* shift_ = nullptr;
     TouchKey* caps_ = nullptr;
+    TouchKey* altGr_ = nullptr;
     bool shift_on_ = false;
     bool caps_on_ = false;
+    bool altGr_on_ = false;
 };

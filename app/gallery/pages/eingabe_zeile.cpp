@@ -29,11 +29,16 @@ GALLERY_PAGE(eingabe_zeile, "EingabeZeile and Tastatur (brand text editing)") {
     l->setTastenCode(2020);
     l->setTastenCode(2020);
     line(sheet, "short name, full at 15", QStringLiteral("ABCDEFGHIJKLMNO"), 15);
+    line(sheet, "a start text beyond MaxLaenge: kept whole, scrolled to the cursor",
+         QStringLiteral("Tabakwarenfabrik Weissenburg und S\u00f6hne GmbH & Co. KG"), 30);
     sheet.newRow();
     const auto [w, h] = keyboardSize(sheet.panelWidth());
     auto* keyboard = sheet.place("Tastatur", new Tastatur, w, h, gallery::Scale::None);
     auto* shifted = sheet.place("Tastatur, Shift latched", new Tastatur, w, h, gallery::Scale::None);
     shifted->keyShift()->click();
+    auto* third = sheet.place("Tastatur, AltGr latched (keys without a third character locked)",
+                              new Tastatur, w, h, gallery::Scale::None);
+    third->keyAltGr()->click();
     sheet.note([keyboard] {
         const QSize key = keyboard->keyForCode('a')->size();
         return QStringLiteral("keyboard %1 x %2 px, letter key %3 x %4 px")

@@ -9,6 +9,11 @@ namespace {
 // The pictures that the page gives its footer at this width (the sample installation's).
 void normalPictures(Fußzeile& footer, int width) {
     const QString w = QString::number(width);
+    // Keys that the sample's INI file configures (pictures without a width; the key scales).
+    const std::pair<int, const char*> configured[] = {{1, "F_home"}, {2, "F_info"}, {3, "F_list"},
+        {5, "F_trend"}, {7, "F_print"}, {8, "F_save"}, {9, "F_alarm"}, {10, "F_next"}};
+    for (const auto& [key, stem] : configured)
+        footer.setTastenBild(key, QStringLiteral("Standard\\") + QLatin1String(stem) + QStringLiteral(".gif"));
     footer.setTastenBild(4, QStringLiteral("Standard\\F_engine_") + w + QStringLiteral(".gif"));
     footer.setTastenBild(6, QStringLiteral("Tessaro\\Tessaro_Bearb_") + w + QStringLiteral(".gif"));
     footer.setTastenBild(11, QStringLiteral("Standard\\F_Exit_") + w + QStringLiteral(".gif"));

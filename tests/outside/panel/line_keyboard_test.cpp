@@ -156,6 +156,28 @@ TEST_F(KeyboardTest, GermanKeysTypeIntoTheLine) {
     EXPECT_EQ(line.text(), "");  // Escape went back to the empty start text
 }
 
+TEST_F(KeyboardTest, AltGrGivesTheThirdLevelForOneCharacter) {
+    line.setVorgabe("");
+    const auto altGr = [&] { QTest::mouseClick(keyboard.keyAltGr(), Qt::LeftButton); };
+    altGr();
+    ASSERT_NE(keyboard.keyForCode('@'), nullptr);
+    EXPECT_TRUE(keyboard.keyForCode('@')->isEnabled());
+    // A key without a third character is locked meanwhile.
+    TouchKey* a = nullptr;
+    for (TouchKey* key : keyboard.findChildren<TouchKey*>())
+        if (key->caption() == "a") a = key;
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isEnabled());
+    touch('@');
+    EXPECT_TRUE(a->isEnabled());  // released after one character
+    touch('q');
+    altGr();
+    touch(181);
+    altGr();
+    touch('|');
+    EXPECT_EQ(line.text(), QString::fromUtf8("@qµ|"));
+}
+
 TEST_F(KeyboardTest, KeysTileTheKeyboardAtBothSizes) {
     for (const auto& [w, h] : {std::pair{11200.0f, 3570.0f}, std::pair{13890.0f, 5895.0f}}) {
         SCOPED_TRACE(w);
