@@ -1,0 +1,79 @@
+// The data link's events: the brand data that the machine reports fills the four brand rows,
+// unless the operator has chosen a brand that is not written yet.
+#include "presets/tessaro.h"
+
+#include "common/error_reporting.h"
+#include "outside/host/message_box.h"
+#include "outside/kit/vws_index.h"
+#include "outside/processdata/data_link.h"
+#include "presets/page_layout.h"
+
+using namespace page_layout;
+
+namespace {
+
+// Whether a reply can fill its rows: a two-dimensional array whose first element holds a
+// value and which is one column wide or one row high, and nothing failed before. The first
+// element is taken first, so a reply of another shape raises here.
+bool brauchbar(const Variant& antwort, bool erfolg) {
+    const bool ersterLeer = antwort.array().at({0, 0}).isEmpty();
+    const bool breit = antwort.array().ubound(1) != 0 && antwort.array().ubound(2) != 0;
+    return !(ersterLeer || antwort.isEmpty() || !erfolg || breit);
+}
+
+}  // namespace
+
+void Tessaro::StaticVantic_OnNewData() {
+    // Failures here are shown to the operator, not reported to the error display: each failing
+    // statement opens the data link's message box, and the handler goes on with the next one.
+    Procedure p{"StaticVantic_OnNewData"};
+    bool erfolg = true;
+    Variant antwort;  // receives both replies in turn
+    const auto fehler = [&](const Failure&) {
+        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+        erfolg = false;
+    };
+    const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };
+    // A brand row takes the machine's value only while no chosen brand waits to be written.
+    const auto zeile = [&](int row, auto&& text) {
+        schritt([&] {
+            if (!ZeileGeändert(1)) Sollwert(row)->setText(text());
+        });
+    };
+
+    // Group 0: the company name.
+    schritt([&] {
+        if (!StaticVantic) throw Failure::objectNotSet();
+        StaticVantic->GetData(0, antwort, -1, 1, 0);
+    });
+    bool ok = false;
+    schritt([&] { ok = brauchbar(antwort, erfolg); });  // a failing test counts as unusable
+    if (ok) {
+        zeile(3, [&] { return antwort.array().at({0, 0}).toString(); });
+    } else {
+        erfolg = false;
+        zeile(3, [] { return QString(); });
+    }
+
+    // Group 1: long name, short name and code. After a failure above it is always unusable.
+    schritt([&] {
+        if (!StaticVantic) throw Failure::objectNotSet();
+        StaticVantic->GetData(1, antwort, -1, 1, 0);
+    });
+    ok = false;
+    schritt([&] { ok = brauchbar(antwort, erfolg); });
+    if (ok) {
+        zeile(1, [&] { return antwort.array().at({1, 0}).toString(); });
+        zeile(2, [&] { return antwort.array().at({0, 0}).toString(); });
+        zeile(4, [&] { return antwort.array().at({2, 0}).toString(); });
+    } else {
+        erfolg = false;
+        zeile(1, [] { return QString(); });
+        zeile(2, [] { return QString(); });
+        zeile(4, [] { return QString(); });
+    }
+}
+
+void Tessaro::StaticVantic_OnNewLinkStatus(int32_t) {
+    // The link's state is neither shown nor kept: a lost link shows as missing data.
+}

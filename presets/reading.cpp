@@ -1,0 +1,83 @@
+// Reading rows 5 and 7 from the machine: the switch for manual downtime reasons from its
+// process variable, the manual downtime timer from "Parameter\Program.ini", handed on to
+// every machine. The full refresh also drops every change that was not written.
+#include "presets/tessaro.h"
+
+#include "common/error_reporting.h"
+#include "common/scaling.h"
+#include "outside/components.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
+#include "presets/page_layout.h"
+#include "settings/ini_profile.h"
+
+using namespace page_layout;
+
+namespace {
+
+// Gives a value field its value. A value equal to the one shown is only handed to the bound
+// variable again, as setting the field does, without repainting: the cyclic refresh sets the
+// same value every 500 ms.
+void setzeWert(VWSVarIn& feld, const Variant& wert) {
+    if (!(feld.Value() == wert)) {
+        feld.setValue(wert);
+        return;
+    }
+    if (feld.VarName().isEmpty()) return;
+    Variant geschrieben = wert;
+    sharedVariableAccess().WriteVariable(feld.VarName(), geschrieben);
+}
+
+}  // namespace
+
+void Tessaro::WerteLesen(bool NurLesen) {
+    Procedure p{"WerteLesen"};
+
+    if (!NurLesen) {
+        // Every change that was not written is dropped; keys 10 and 11 get their normal meaning.
+        WerteGeändert = false;
+        p([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
+        p([&] { Fußzeile->setTastenFreigabe(10, false); });
+        p([&] { TastenFarbe(10) = kLightGrey; });
+        p([&] { Fußzeile->setTastenBild(10, FußTasten(10).Bild); });
+        p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
+        p([&] { Fußzeile->setTastenNummer(10, addInteger(multiplyInteger(100, AktuelleMaschine), 1010)); });
+        p([&] { Fußzeile->setTastenNummer(11, addInteger(multiplyInteger(100, AktuelleMaschine), 1011)); });
+    }
+
+    for (uint8_t i = 1; i <= 7; ++i) {
+        if (!NurLesen) ZeileGeändert(i) = false;
+        // A value that the operator changed and did not write yet is not overwritten.
+        if (ZeileGeändert(i)) continue;
+        if (i == 5) {
+            p([&] {
+                const bool zustand = sharedVariableAccess().ReadVariable(ProcessVariable::bdeManuellerStillstand()).toBoolean();
+                if (Schalter(5)->Zustand() != zustand) Schalter(5)->setZustand(zustand);
+            });
+        } else if (i == 7) {
+            // The timer lives in the panel's INI file; a missing file, section or key reads as
+            // empty text without a message, and so does every 500 ms.
+            QString s;
+            p([&] {
+                s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
+                                  QString::fromLatin1(kProgramIni), true, false);
+            });
+            p([&] { setzeWert(*SollwertZahl(7), isNumericText(s) ? Variant(s) : Variant(int16_t(0))); });
+            for (int16_t n = 1; n <= MaschinenAnzahl; ++n) {
+                // Designations exist for machines 1 to 5: a machine above 5 fails here.
+                p([&] {
+                    Variant wert = SollwertZahl(7)->Value();
+                    sharedVariableAccess().WriteVariable(ProcessVariable::manualDowntimeTimer(MaschinenBez(n)), wert);
+                });
+            }
+        }
+    }
+
+    if (!NurLesen) {
+        p([&] { EingabeDarstellen(false); });
+        p([&] { FußzeileFreigabe(true); });
+    }
+}

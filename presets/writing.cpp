@@ -1,0 +1,119 @@
+// Writing every row that the operator changed and confirmed: the brand through the data link,
+// the switch and the timer to their process variables and to "Parameter\Program.ini".
+#include "presets/tessaro.h"
+
+#include "common/error_reporting.h"
+#include "common/scaling.h"
+#include "outside/components.h"
+#include "outside/host/message_box.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "outside/processdata/data_link.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
+#include "presets/page_layout.h"
+#include "settings/ini_profile.h"
+
+using namespace page_layout;
+
+namespace {
+
+// A data link of its own for the write, created on its first use: a creation that fails is
+// the failure of the request that needed it, and the next request tries again.
+::StaticVantic& schreibVerbindung(std::unique_ptr<::StaticVantic>& link) {
+    if (!link) {
+        const auto& factory = componentFactories().dataLink;
+        if (factory) link = factory();
+        if (!link) throw Failure(429, QStringLiteral("Can't create object"), QStringLiteral("StaticVantic"));
+    }
+    return *link;
+}
+
+// Stores a value in section "Project" of "Parameter\Program.ini". An entry that was not
+// written fails like any other statement, so that the operator never takes a value that was
+// not stored for a written one.
+void speichern(const Variant& wert, const QString& eintrag) {
+    const Variant result = SaveIni(wert, QStringLiteral("Project"), eintrag, QString::fromLatin1(kProgramIni), true);
+    if (result.toInteger() == 0) {
+        throw Failure(75, QStringLiteral("'") + QString::fromLatin1(kProgramIni) + QStringLiteral("': entry '") +
+                              eintrag + QStringLiteral("' was not written"),
+                      QStringLiteral("SaveIni"));
+    }
+}
+
+}  // namespace
+
+void Tessaro::WerteSchreiben() {
+    // The procedure's name stands for its first statements only: from here on every failing
+    // statement shows the data link's message box to the operator, one box per statement,
+    // and the next statement runs.
+    Procedure p{"WerteSchreiben"};
+    const auto fehler = [&](const Failure&) {
+        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+    };
+    const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };
+    std::unique_ptr<::StaticVantic> schreibLink;
+
+    // No cyclic read runs between the writes.
+    schritt([&] { TimerZyklus.setEnabled(false); });
+    WerteGeändert = false;
+    schritt([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
+    schritt([&] { Fußzeile->setTastenFreigabe(10, false); });
+    schritt([&] { TastenFarbe(10) = kLightGrey; });
+    schritt([&] { Fußzeile->setTastenBild(10, FußTasten(10).Bild); });
+    schritt([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
+    schritt([&] { Fußzeile->setTastenNummer(10, addInteger(multiplyInteger(100, AktuelleMaschine), 1010)); });
+    schritt([&] { Fußzeile->setTastenNummer(11, addInteger(multiplyInteger(100, AktuelleMaschine), 1011)); });
+
+    // The rows that were not changed are read again; the changed ones keep the operator's
+    // values, since their flags are still set.
+    schritt([&] { WerteLesen(true); });
+
+    for (int16_t i = 1; i <= 7; ++i) {
+        if (!ZeileGeändert(i)) continue;
+        if (i == 1) {
+            // The brand, as one group: the company name with command 2, then long name, short
+            // name and code with command 1.
+            std::vector<Variant> blockFirma(2);
+            schritt([&] { blockFirma[0] = Sollwert(3)->Text(); });
+            blockFirma[1] = int16_t(2);
+            schritt([&] {
+                Variant werte(VariantArray::ofValues(blockFirma));
+                schreibVerbindung(schreibLink).SendData(DataLinkItems::companyRequest(), werte, 5000);
+            });
+            std::vector<Variant> blockMarke(4);
+            schritt([&] { blockMarke[0] = Sollwert(2)->Text(); });
+            schritt([&] { blockMarke[1] = Sollwert(1)->Text(); });
+            schritt([&] { blockMarke[2] = Sollwert(4)->Text(); });
+            blockMarke[3] = int16_t(1);
+            schritt([&] {
+                Variant werte(VariantArray::ofValues(blockMarke));
+                schreibVerbindung(schreibLink).SendData(DataLinkItems::brandRequest(), werte, 5000);
+            });
+        } else if (i == 5) {
+            schritt([&] {
+                Variant zustand = Schalter(5)->Zustand();
+                sharedVariableAccess().WriteVariable(ProcessVariable::bdeManuellerStillstand(), zustand);
+            });
+            schritt([&] { speichern(Variant(Schalter(5)->Zustand()), QStringLiteral("ManualDowntimeReasons")); });
+        } else if (i == 7) {
+            for (int n = 1; n <= MaschinenAnzahl; ++n) {
+                // Designations exist for machines 1 to 5: a machine above 5 fails here.
+                schritt([&] {
+                    Variant wert = SollwertZahl(7)->Value();
+                    sharedVariableAccess().WriteVariable(ProcessVariable::manualDowntimeTimer(MaschinenBez(n)), wert);
+                });
+            }
+            schritt([&] { speichern(SollwertZahl(7)->Value(), QStringLiteral("ManualDowntimeTimer")); });
+        }
+    }
+
+    // Nothing is retried: a value whose write failed was shown as failed and is dropped.
+    for (int i = 1; i <= 7; ++i) ZeileGeändert(i) = false;
+    schritt([&] { EingabeDarstellen(false); });
+    schritt([&] { FußzeileFreigabe(true); });
+    schritt([&] { TimerZyklus.setEnabled(true); });
+    schreibLink.reset();
+}

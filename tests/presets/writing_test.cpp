@@ -1,0 +1,303 @@
+// Writing the changed rows: the brand in two data-link requests, the switch and the timer to
+// their variables and to "Parameter\Program.ini"; the footer, flags and timer afterwards; one
+// message box per failing statement.
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/schalter.h"
+#include "outside/processdata/data_link.h"
+#include "tests/presets/page_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <set>
+
+using namespace presets_test;
+
+namespace {
+
+struct Request {
+    QString items;
+    Variant values;
+    int32_t timeoutMs;
+};
+
+struct LinkLog {
+    int created = 0;
+    std::vector<Request> requests;
+};
+
+// The embedded server's data link with a note of every write request made through it.
+class NotingLink : public StaticVantic {
+public:
+    NotingLink(std::unique_ptr<StaticVantic> link, std::shared_ptr<LinkLog> log)
+        : link_(std::move(link)), log_(std::move(log)) {}
+    void Connect(const QString& items, int32_t mode, int32_t timeoutMs) override { link_->Connect(items, mode, timeoutMs); }
+    void Disconnect() override { link_->Disconnect(); }
+    void GetData(int32_t index, Variant& data, int32_t a, int32_t b, int32_t c) override {
+        link_->GetData(index, data, a, b, c);
+    }
+    void SendData(const QString& items, Variant& values, int32_t timeoutMs) override {
+        log_->requests.push_back({items, values, timeoutMs});
+        link_->SendData(items, values, timeoutMs);
+    }
+
+private:
+    std::unique_ptr<StaticVantic> link_;
+    std::shared_ptr<LinkLog> log_;
+};
+
+class Writing : public PageFixture {
+protected:
+    // Shows the page, stops its timer and notes from here on the data links created, their
+    // requests and the variables written.
+    Tessaro& showPage() {
+        Tessaro& page = show();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        page.TimerZyklus.setEnabled(false);
+        clearRecords();
+        auto log = links;
+        componentFactories().dataLink = [log]() -> std::unique_ptr<StaticVantic> {
+            ++log->created;
+            return std::make_unique<NotingLink>(makeEmbeddedDataLink(), log);
+        };
+        server().variableWritten = [this](const QString& name, const Variant& value) {
+            written.push_back({name, value});
+            timerOffWhileWriting = timerOffWhileWriting && !this->page->TimerZyklus.Enabled();
+        };
+        return page;
+    }
+    // The operator's confirmed change: the brand rows, the switch and the timer field, with
+    // the flags of the rows given.
+    void pend(Tessaro& page, std::set<int> rows) {
+        const QStringList brand{"BB", "Long brand B", "Company B", "C-200"};
+        for (int row = 1; row <= 4; ++row) page.Sollwert(row)->setText(brand[row - 1]);
+        page.Schalter(5)->setZustand(true);
+        page.SollwertZahl(7)->setValue(Variant(int16_t{45}));
+        for (int row : rows) page.state().ZeileGeändert(row) = true;
+        page.state().WerteGeändert = true;
+        page.Fußzeile->setTastenBild(10, QStringLiteral("Standard\\OK.wmf"));
+        page.Fußzeile->setTastenBild(11, QStringLiteral("Standard\\ESC.wmf"));
+        page.Fußzeile->setTastenNummer(10, 10000);
+        page.Fußzeile->setTastenNummer(11, 10000);
+        page.Fußzeile->setTastenHintergrund(10, 0x8000);
+        written.clear();
+    }
+    QStringList writtenNames(const QString& prefix) const {
+        QStringList names;
+        for (const auto& w : written)
+            if (w.name.startsWith(prefix)) names << w.name;
+        return names;
+    }
+    QString programIni() const { return readText(QStringLiteral("Parameter/Program.ini")); }
+    static QString timerOf(int n) { return ProcessVariable::manualDowntimeTimer(QStringLiteral("M%1").arg(n)); }
+    Variant cell(const char* name) { return server().cell(DataLinkItems::sheet(), QString::fromLatin1(name)); }
+
+    std::shared_ptr<LinkLog> links = std::make_shared<LinkLog>();
+    struct Written {
+        QString name;
+        Variant value;
+    };
+    std::vector<Written> written;
+    bool timerOffWhileWriting = true;
+};
+
+const QString kProgramIni = QStringLiteral(
+    "[Project]\r\nManualDowntimeTimerActiv=false\r\nManualDowntimeTimer=30\r\nManualDowntimeReasons=false\r\n");
+
+TEST_F(Writing, TheBrandGoesInTwoRequestsAndTheMachineTakesItOver) {
+    Tessaro& page = showPage();
+    pend(page, {1});
+
+    page.WerteSchreiben();
+
+    ASSERT_EQ(links->requests.size(), 2u);
+    EXPECT_EQ(links->created, 1);
+    const Request& firma = links->requests[0];
+    EXPECT_EQ(firma.items, QStringLiteral("_pp!b4,b1"));
+    EXPECT_EQ(firma.values, Variant(VariantArray::ofValues({QStringLiteral("Company B"), int16_t{2}})));
+    EXPECT_EQ(firma.timeoutMs, 5000);
+    const Request& marke = links->requests[1];
+    EXPECT_EQ(marke.items, QStringLiteral("_pp!b13-b15,b1"));
+    EXPECT_EQ(marke.values, Variant(VariantArray::ofValues({QStringLiteral("Long brand B"), QStringLiteral("BB"),
+                                                             QStringLiteral("C-200"), int16_t{1}})));
+    EXPECT_EQ(marke.timeoutMs, 5000);
+    EXPECT_EQ(cell("b4"), Variant(QStringLiteral("Company B")));
+    EXPECT_EQ(cell("b13"), Variant(QStringLiteral("Long brand B")));
+    EXPECT_EQ(cell("b14"), Variant(QStringLiteral("BB")));
+    EXPECT_EQ(cell("b15"), Variant(QStringLiteral("C-200")));
+
+    EXPECT_EQ(programIni(), kProgramIni);  // nothing of the brand goes to the INI file
+    EXPECT_TRUE(writtenNames(ProcessVariable::bdeManuellerStillstand()).isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
+}
+
+struct RowsCase {
+    const char* name;
+    std::set<int> rows;
+    int16_t machines;
+    int requests;        // data-link requests
+    bool switchWritten;  // its variable and "ManualDowntimeReasons"
+    bool timerWritten;   // the field's value to the machines and "ManualDowntimeTimer"
+};
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class WritingRows : public Writing, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(WritingRows, EachChangedRowGoesToItsDestinations) {
+    const RowsCase& c = GetParam();
+    seed.machines = c.machines;
+    Tessaro& page = showPage();
+    pend(page, c.rows);
+
+    page.WerteSchreiben();
+
+    EXPECT_EQ(static_cast<int>(links->requests.size()), c.requests);
+    EXPECT_EQ(links->created, c.requests > 0 ? 1 : 0);  // no data link without a brand change
+    const QStringList switchWrites = writtenNames(ProcessVariable::bdeManuellerStillstand());
+    EXPECT_EQ(switchWrites.size(), c.switchWritten ? 1 : 0);
+    if (c.switchWritten) {
+        EXPECT_EQ(server().variable(ProcessVariable::bdeManuellerStillstand()), Variant(true));
+    }
+
+    // Unchanged, the timer row is read back from the INI file and handed to the machines;
+    // changed, the field's value goes to them.
+    QStringList expectedTimers;
+    for (int n = 1; n <= std::min<int>(c.machines, 5); ++n) expectedTimers << timerOf(n);
+    EXPECT_EQ(writtenNames(QStringLiteral("Ch1.")), expectedTimers);
+    const Variant timerValue = c.timerWritten ? Variant(int16_t{45}) : Variant(QStringLiteral("30"));
+    for (const auto& w : written) {
+        if (w.name.startsWith(QLatin1String("Ch1."))) {
+            EXPECT_EQ(w.value, timerValue) << w.name.toStdString();
+        }
+    }
+
+    QString ini = kProgramIni;
+    if (c.timerWritten) ini.replace(QStringLiteral("ManualDowntimeTimer=30"), QStringLiteral("ManualDowntimeTimer=45"));
+    if (c.switchWritten)
+        ini.replace(QStringLiteral("ManualDowntimeReasons=false"), QStringLiteral("ManualDowntimeReasons=true"));
+    EXPECT_EQ(programIni(), ini);
+
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WritingRows,
+    ::testing::Values(RowsCase{"Switch", {5}, 2, 0, true, false},
+                      RowsCase{"Timer", {7}, 2, 0, false, true},
+                      RowsCase{"TimerWithoutMachines", {7}, 0, 0, false, true},
+                      RowsCase{"BrandRowsWithoutTheGroupFlag", {2, 3, 4}, 2, 0, false, false},
+                      RowsCase{"LabelRow", {6}, 2, 0, false, false},
+                      RowsCase{"Nothing", {}, 2, 0, false, false},
+                      RowsCase{"Everything", {1, 2, 3, 4, 5, 6, 7}, 2, 2, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Writing, AfterwardsNothingIsPendingAndTheFooterAndTimerAreBack) {
+    Tessaro& page = showPage();
+    pend(page, {1, 5, 7});
+
+    page.WerteSchreiben();
+
+    const TessaroState& s = page.state();
+    EXPECT_FALSE(s.WerteGeändert);
+    for (int row = 1; row <= 7; ++row) EXPECT_FALSE(s.ZeileGeändert(row)) << row;
+    EXPECT_EQ(page.Fußzeile->TastenBild(10), s.FußTasten(10).Bild);
+    EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(10), 0xC0C0C0);
+    EXPECT_EQ(page.Fußzeile->TastenNummer(10), 1110);
+    EXPECT_TRUE(page.Fußzeile->TastenFreigabe(10));  // machine 1 allows key 10
+    EXPECT_EQ(page.Fußzeile->TastenBild(11), QStringLiteral("Standard\\F_Exit_1280.gif"));
+    EXPECT_EQ(page.Fußzeile->TastenNummer(11), 1111);
+    EXPECT_TRUE(page.Fußzeile->TastenFreigabe(11));
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(page.Sollwert(row)->ForeColor(), 0x000000) << row;
+    // No cyclic read ran between the writes; the timer runs again afterwards.
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(timerOffWhileWriting);
+    EXPECT_TRUE(page.TimerZyklus.Enabled());
+}
+
+// --- failures -------------------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    std::set<int> rows;
+    // Breaks something after the change is pending: the server, the page, the INI file's path.
+    std::function<void(EmbeddedServer&, Tessaro&, const QString&)> breakIt;
+    QStringList boxes;                      // the message boxes, in order
+    QString ini;                            // "Parameter\Program.ini" afterwards
+    QStringList switchAndTimers;            // variables written by the write
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WritingFails : public Writing, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WritingFails, EachFailingStatementShowsItsBoxAndTheRestIsStillWritten) {
+    const FailureCase& c = GetParam();
+    seed.machines = 7;  // machines 6 and 7 have no designation on the page
+    Tessaro& page = showPage();
+    pend(page, c.rows);
+    c.breakIt(server(), page, path(QStringLiteral("Parameter/Program.ini")));
+
+    page.WerteSchreiben();
+
+    EXPECT_EQ(boxes(), c.boxes);
+    EXPECT_EQ(programIni(), c.ini);
+    QStringList names = writtenNames(ProcessVariable::bdeManuellerStillstand());
+    if (c.rows.count(7)) names += writtenNames(QStringLiteral("Ch1."));
+    EXPECT_EQ(names, c.switchAndTimers);
+    // Nothing is retried, and the page is back to normal all the same.
+    for (int row = 1; row <= 7; ++row) EXPECT_FALSE(page.state().ZeileGeändert(row)) << row;
+    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BB"));
+    EXPECT_EQ(page.Fußzeile->TastenNummer(10), 1110);
+    EXPECT_TRUE(page.TimerZyklus.Enabled());
+}
+
+const QString kIniSwitchOn = QString(kProgramIni).replace(QStringLiteral("Reasons=false"), QStringLiteral("Reasons=true"));
+const QString kIniTimer45 = QString(kProgramIni).replace(QStringLiteral("Timer=30"), QStringLiteral("Timer=45"));
+const QString kIniBoth = QString(kIniSwitchOn).replace(QStringLiteral("Timer=30"), QStringLiteral("Timer=45"));
+using Server = EmbeddedServer;
+const QStringList kFiveTimers{"Ch1.M1_T_zyk_fehler<.mM1_md_timer>", "Ch1.M2_T_zyk_fehler<.mM2_md_timer>",
+                              "Ch1.M3_T_zyk_fehler<.mM3_md_timer>", "Ch1.M4_T_zyk_fehler<.mM4_md_timer>",
+                              "Ch1.M5_T_zyk_fehler<.mM5_md_timer>"};
+const QString kSwitch = QStringLiteral("parameter<.bde_manueller_stillstand>");
+
+QStringList times(int n) { return QStringList(n, dataLinkMessage()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WritingFails,
+    ::testing::Values(
+        // Machines 6 and 7: one box each; machines 1 to 5 are written.
+        FailureCase{"MoreThanFiveMachines", {7}, [](Server&, Tessaro&, const QString&) {}, times(2), kIniTimer45,
+                    kFiveTimers},
+        // No data link: one box per request; the other rows are still written.
+        FailureCase{"NoDataLink", {1, 5},
+                    [](Server&, Tessaro&, const QString&) { componentFactories().dataLink = nullptr; }, times(2),
+                    kIniSwitchOn, {kSwitch}},
+        FailureCase{"ServerRefusesTheRequests", {1, 5}, [](Server& s, Tessaro&, const QString&) { s.failSendData(); },
+                    times(2), kIniSwitchOn, {kSwitch}},
+        // The server gone: both requests and every variable write fail, the INI file is written.
+        FailureCase{"ServerUnavailable", {1, 5, 7},
+                    [](Server& s, Tessaro&, const QString&) { s.setUnavailable(true); }, times(2 + 1 + 7), kIniBoth, {}},
+        FailureCase{"SwitchVariableRefused", {5}, [](Server& s, Tessaro&, const QString&) { s.failWrite(kSwitch); },
+                    times(1), kIniSwitchOn, {}},
+        // An INI file that cannot be written: the values are on the machine, but each entry
+        // that was not stored shows its box.
+        FailureCase{"ProgramIniNotWritable", {5, 7},
+                    [](Server&, Tessaro&, const QString& ini) {
+                        QFile::remove(ini);
+                        QDir().mkpath(ini);
+                    },
+                    times(2 + 2), QString(), QStringList{kSwitch} + kFiveTimers},
+        // A timer value that cannot be stored keeps the stored one; both messages are shown.
+        FailureCase{"TimerOfAnUnstorableType", {7},
+                    [](Server&, Tessaro& page, const QString&) {
+                        page.SollwertZahl(7)->setValue(Variant::other(QStringLiteral("Object")));
+                    },
+                    times(2) + QStringList{QStringLiteral("Ini Save:  wrong data type")} + times(1), kProgramIni,
+                    kFiveTimers}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
