@@ -134,6 +134,11 @@ private:
             for (int i = 0; i < rows; ++i) a.at({i + 1, 1}) = value(i);
             return a;
         }
+        case ReplyShape::OneRow: {
+            VariantArray a({{0, 0}, {0, 0}});
+            a.at({0, 0}) = value(0);
+            return a;
+        }
         case ReplyShape::Normal:
             break;
         }

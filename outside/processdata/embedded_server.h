@@ -4,11 +4,12 @@
 // thread only, like everything of the library.
 //
 // It holds named process variables and the cells of sheets that data-link items name
-// ("_pp!b4,b13-b16"). The host seeds it from a file of the installation and changes it at run
-// time; a simulated machine takes a brand over when the command cell "_pp!b1" is written; tests
-// inject faults. Every failure it raises is a Failure numbered in the server's own range
-// (ServerError) with a description and the source "ProcessDataServer". Formats and grammar:
-// docs/processdata.md.
+// ("_pp!b4,b13-b16"). A link's first OnNewData comes right after Connect, later ones after each
+// batch of changes of its cells, always through the event loop. The host seeds the server from
+// a file of the installation and changes it at run time; a simulated machine takes a brand over
+// when the command cell "_pp!b1" is written; tests inject faults. Every failure it raises is a
+// Failure numbered in the server's own range (ServerError) with a description and the source
+// "ProcessDataServer". Formats and grammar: docs/processdata.md.
 #include "common/values/variant.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ enum class ReplyShape {
     OneDimension, // a one-dimensional array (0 To rows - 1)
     WideBounds,   // (0 To rows - 1, 0 To 1): a second column of Empty values
     OneBased,     // (1 To rows, 1 To 1)
+    OneRow,       // (0 To 0, 0 To 0): the first cell only, whatever the group holds
 };
 
 class EmbeddedServer {

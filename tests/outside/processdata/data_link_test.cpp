@@ -233,6 +233,10 @@ TEST_F(DataLinkTest, InjectedReplyShapes) {
              EXPECT_EQ(r.array().lbound(2), 1);
              EXPECT_EQ(r.array().at({1, 1}), Variant("Long name"));
          }},
+        {ReplyShape::OneRow, [](const Variant& r) {
+             EXPECT_EQ(r.array().ubound(1), 0);
+             EXPECT_EQ(r.array().at({0, 0}), Variant("Long name"));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.shape));
