@@ -22,6 +22,13 @@ void VWSVarIn::setValue(const Variant& value) {
     sharedVariableAccess().WriteVariable(varName_, written);
 }
 
+Variant VWSVarIn::ReadValue() {
+    if (varName_.isEmpty()) return value_;
+    value_ = sharedVariableAccess().ReadVariable(varName_);
+    update();
+    return value_;
+}
+
 QString VWSVarIn::Text() const {
     if (value_.isEmpty() || value_.isNull() || value_.isArray()) return {};
     try {

@@ -3,7 +3,8 @@
 // shows it and, when bound, writes it to the variable through the shared VariableAccess; a
 // failing write raises its Failure to the caller (the field shows the new value all the
 // same, so the operator's entry is not lost). The field never takes a value from the server
-// by itself: the page decides what it shows.
+// by itself, so that an update can not overwrite a pending entry: the page reads the variable
+// when it wants to (ReadValue).
 //
 // Limits are texts, as the page hands them over: member 21 receives the upper limit, the
 // LowerLimit member the lower one. The input mask shows them and refuses values outside.
@@ -23,6 +24,10 @@ public:
 
     Variant Value() const { return value_; }
     void setValue(const Variant& value);
+    // Reads the bound variable through the shared VariableAccess and shows what it holds,
+    // without writing it back; returns the value shown. Unbound, it reads nothing and returns
+    // the value as it is. A failing read raises its Failure; the field keeps its value.
+    Variant ReadValue();
     // The text shown for the value.
     QString Text() const;
 

@@ -206,13 +206,13 @@ void Eingabemaske::layoutParts() {
     value_->setGeometry(m, m + limitsH, w - 2 * m, entryH);
     message_->setGeometry(m, m + limitsH + entryH, w - 2 * m, messageH);
     QFont small = panelFont(8, true);
-    small.setPixelSize(std::max(11, limitsH * 6 / 10));
+    small.setPixelSize(std::max(12, limitsH * 3 / 4));
     limits_->setFont(small);
     QFont big = panelFont(8, true);
     big.setPixelSize(std::max(14, entryH * 6 / 10));
     value_->setFont(big);
     QFont note = panelFont(8, true);
-    note.setPixelSize(std::max(10, messageH * 32 / 100));
+    note.setPixelSize(std::max(12, messageH * 32 / 100));
     message_->setFont(note);
     const int top = m + limitsH + entryH + messageH;
     const int padH = h - top - m;

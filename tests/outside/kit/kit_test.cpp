@@ -185,12 +185,16 @@ public:
         if (name == "broken") throw Failure(-2147217900, "Variable 'broken' is unknown", "Server");
         writes.emplace_back(name, value);
     }
-    Variant ReadVariable(const QString&) override { ++reads; return Variant(int16_t{99}); }
+    Variant ReadVariable(const QString& name) override {
+        if (name == "broken") throw Failure(-2147217900, "Variable 'broken' is unknown", "Server");
+        ++reads;
+        return Variant(int16_t{99});
+    }
     std::vector<std::pair<QString, Variant>> writes;
     int reads = 0;
 };
 
-TEST(VWSVarInTest, BoundFieldWritesEverySetValueAndNeverReads) {
+TEST(VWSVarInTest, BoundFieldWritesEverySetValueAndReadsOnlyWhenAsked) {
     Recorders recorders;
     auto* access = new RecordingAccess;
     componentFactories().variableAccess = [access] { return std::unique_ptr<VariableAccess>(access); };
@@ -206,9 +210,20 @@ TEST(VWSVarInTest, BoundFieldWritesEverySetValueAndNeverReads) {
     EXPECT_EQ(access->writes[0].second.toLong(), 30);
     EXPECT_EQ(access->reads, 0);
 
+    // Reading is the page's call: it shows the variable's value and writes nothing back.
+    EXPECT_EQ(field.ReadValue().toLong(), 99);
+    EXPECT_EQ(field.Text(), "99");
+    EXPECT_EQ(access->reads, 1);
+    EXPECT_EQ(access->writes.size(), 1u);
+
     field.setVarName("broken");
     EXPECT_THROW(field.setValue(Variant(int32_t{7})), Failure);
     EXPECT_EQ(field.Text(), "7");  // the entry stays visible
+    EXPECT_THROW(field.ReadValue(), Failure);
+    EXPECT_EQ(field.Text(), "7");
+    field.setVarName("");
+    EXPECT_EQ(field.ReadValue().toLong(), 7);  // unbound: nothing is read
+    EXPECT_EQ(access->reads, 1);
 
     field.setMember(21, Variant(" 30"));
     EXPECT_EQ(field.UpperLimit(), " 30");
