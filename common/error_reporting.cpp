@@ -20,22 +20,21 @@ void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString&
         silently([&] { if (make) s.FehlerAnzeige = make(); });
         ErsterAufruf = true;
     }
-    if (s.FehlerAnzeige) {
-        silently([&] { s.FehlerAnzeige->ErrMessage(Nummer, Beschreibung, Quelle, Prozedur, ErsterAufruf); });
-    }
+    // A display that could not be created holds nothing: the count stays 0, so that the next
+    // report tries again and gives the new display ErsterAufruf = True.
+    if (!s.FehlerAnzeige) return;
+    silently([&] { s.FehlerAnzeige->ErrMessage(Nummer, Beschreibung, Quelle, Prozedur, ErsterAufruf); });
     // The count only tells zero from non-zero: it stops at its maximum instead of wrapping.
     if (s.FehlerZaehler < std::numeric_limits<int16_t>::max()) ++s.FehlerZaehler;
 }
 
 void closeErrorDisplay() {
     ErrorReportingState& s = errorReportingState();
-    silently([&] {
-        if (s.FehlerZaehler > 0) {
-            if (s.FehlerAnzeige) s.FehlerAnzeige->CloseMe();
-            s.FehlerAnzeige.reset();
-            s.FehlerZaehler = 0;
-        }
-    });
+    if (s.FehlerZaehler <= 0) return;
+    // Every statement with its errors ignored: a failing "CloseMe" still releases the display.
+    silently([&] { if (s.FehlerAnzeige) s.FehlerAnzeige->CloseMe(); });
+    s.FehlerAnzeige.reset();
+    s.FehlerZaehler = 0;
 }
 
 Failure asFailure(const std::exception_ptr& error) {

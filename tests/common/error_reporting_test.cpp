@@ -45,4 +45,41 @@ TEST(ErrorReporting, CloseWithoutReportCallsNothing) {
     EXPECT_EQ(rec.log->displaysCreated, 0);
 }
 
+TEST(ErrorReporting, ADisplayThatCannotBeCreatedLosesOnlyThatReport) {
+    Recorders rec;
+    auto recording = componentFactories().errorDisplay;
+    int attempts = 0;
+    componentFactories().errorDisplay = [&]() -> std::unique_ptr<ErrorDisplay> {
+        if (++attempts == 1) throw Failure(429, QStringLiteral("ActiveX component can't create object"));
+        return recording();
+    };
+    Procedure p{"Probe"};
+    p([] { throw Failure::overflow(); });
+    EXPECT_EQ(errorReportingState().FehlerZaehler, 0);
+    p([] { throw Failure::typeMismatch(); });
+    p([] { throw Failure::objectNotSet(); });
+    ASSERT_EQ(rec.log->reports.size(), 2u);
+    EXPECT_EQ(rec.log->reports[0].number, 13);
+    EXPECT_TRUE(rec.log->reports[0].first);
+    EXPECT_FALSE(rec.log->reports[1].first);
+}
+
+TEST(ErrorReporting, AFailingDisplayNeverFailsTheReportingProcedure) {
+    Recorders rec;
+    struct Broken : ErrorDisplay {
+        void ErrMessage(double&, QString&, QString&, QString&, bool) override { throw Failure::overflow(); }
+        void CloseMe() override { throw Failure::overflow(); }
+    };
+    componentFactories().errorDisplay = [] { return std::make_unique<Broken>(); };
+    Procedure p{"Probe"};
+    int ran = 0;
+    p([] { throw Failure::overflow(); });
+    p([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(errorReportingState().FehlerZaehler, 1);  // a display is held
+    closeErrorDisplay();  // its failing CloseMe still releases it
+    EXPECT_EQ(errorReportingState().FehlerZaehler, 0);
+    EXPECT_EQ(errorReportingState().FehlerAnzeige, nullptr);
+}
+
 }  // namespace
