@@ -61,7 +61,9 @@ void Fußzeile::setTastenBild(int key, const QString& fileName) {
     QString fullName;
     try {
         fullName = sharedFileService().ResolveFileName(fileName);
-        k.widget->setPicture(loadPicture(fullName));
+        const QPixmap picture = loadPicture(fullName);
+        if (picture.isNull()) throw Failure(481, QStringLiteral("Invalid picture"));  // nothing to show
+        k.widget->setPicture(picture);
     } catch (const std::exception&) {
         // The key stays without a picture; the operator learns which file failed.
         if (fullName.isEmpty()) fullName = fileName;

@@ -19,6 +19,8 @@ struct Edit {
     int cursor;
 };
 
+void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
+
 class LineEdits : public ::testing::TestWithParam<Edit> {};
 
 TEST_P(LineEdits, EachCodeMakesItsEdit) {
