@@ -1,0 +1,144 @@
+// The cyclic refresh of the presets page, every 500 ms on a panel, on the built sample
+// installation with the embedded process-data server seeded from its simulation file and
+// five machines:
+//   - IniReadPlusFiveWrites, the floor: what a tick cannot do without, reading the timer entry
+//     of "Parameter\Program.ini" once and writing it to the five machines' timer variables;
+//   - CyclicTick: WerteLesen(True) on a shown page (the switch read, the timer field set, the
+//     five writes);
+//   - UnchangedTickRepaints: a tick and the events after it, with the page's paint events
+//     counted ("paints" per tick must be 0: nothing changed, so nothing is drawn again).
+#include "common/module_state.h"
+#include "outside/components.h"
+#include "outside/errordisplay/error_display.h"
+#include "outside/files/installed_file_service.h"
+#include "outside/processdata/embedded_server.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
+#include "presets/tessaro.h"
+#include "settings/ini_profile.h"
+#include "settings/settings_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kMachines = 5;
+int reports = 0;
+
+class CountingDisplay : public ErrorDisplay {
+public:
+    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
+        ++reports;
+        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
+    }
+    void CloseMe() override {}
+};
+
+QString designation(int n) { return QStringLiteral("M%1").arg(n); }
+
+// The sample installation and its simulated machine, with five machines.
+void setUpInstallation() {
+    resetCommonState();
+    resetSettingsState();
+    const QString root = QStringLiteral(TESSARO_SAMPLE_DIR);
+    setInstallationRoot(root);
+    EmbeddedServer& server = embeddedServer();
+    server.reset();
+    server.seedFromFile(QDir(root).filePath(QStringLiteral("Parameter/Simulation.seed")));
+    server.setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
+    server.setVariable(ProcessVariable::maschinenanzahl(), Variant(int16_t{kMachines}));
+    for (int n = 1; n <= kMachines; ++n)
+        server.setVariable(ProcessVariable::maschinenbez(n), Variant(designation(n)));
+    auto& f = componentFactories();
+    f.errorDisplay = [] { return std::make_unique<CountingDisplay>(); };
+    f.messageBox = [](const QString& t) {
+        ++reports;
+        std::fprintf(stderr, "box: %s\n", qPrintable(t));
+    };
+}
+
+// A shown page on a panel-sized window, its timer off (the benchmark ticks it), every event
+// of the showing processed.
+struct ShownPage {
+    ShownPage() {
+        setUpInstallation();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 1024);
+        page = new Tessaro(window.get());
+        window->show();
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        page->TimerZyklus.setEnabled(false);
+    }
+    std::unique_ptr<QWidget> window;
+    Tessaro* page = nullptr;
+};
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* root) : root_(root) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    long count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            (watched == root_ || root_->isAncestorOf(static_cast<QWidget*>(watched))))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* root_;
+};
+
+void IniReadPlusFiveWrites(benchmark::State& state) {
+    setUpInstallation();
+    VariableAccess& access = sharedVariableAccess();
+    QString names[kMachines];
+    for (int n = 0; n < kMachines; ++n) names[n] = ProcessVariable::manualDowntimeTimer(designation(n + 1));
+    for (auto _ : state) {
+        const QString s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
+                                        QStringLiteral("Parameter\\Program.ini"), true, false);
+        Variant value(s);
+        for (const QString& name : names) access.WriteVariable(name, value);
+    }
+    state.counters["reports"] = reports;
+}
+BENCHMARK(IniReadPlusFiveWrites)->Unit(benchmark::kMicrosecond);
+
+void CyclicTick(benchmark::State& state) {
+    ShownPage shown;
+    for (auto _ : state) shown.page->WerteLesen(true);
+    state.counters["reports"] = reports;
+}
+BENCHMARK(CyclicTick)->Unit(benchmark::kMicrosecond);
+
+void UnchangedTickRepaints(benchmark::State& state) {
+    ShownPage shown;
+    shown.page->WerteLesen(true);
+    QCoreApplication::processEvents();
+    PaintCounter paints(shown.page);
+    for (auto _ : state) {
+        shown.page->TimerZyklus.tick();
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints.count), benchmark::Counter::kAvgIterations);
+    state.counters["reports"] = reports;
+}
+BENCHMARK(UnchangedTickRepaints)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
