@@ -212,8 +212,9 @@ void Selection::startCall(const char* name, bool editMode, const QString& OCXNam
     p([&] { TimerUpDown.setEnabled(false); });
     if (Gestartet) {
         Liste.fill(BrandRecord{});
-        AuswahlEinlesen();
-        Anzeigen();
+        // Both report under their own names; the steps only keep anything else from the host.
+        p([&] { AuswahlEinlesen(); });
+        p([&] { Anzeigen(); });
     }
 }
 

@@ -114,7 +114,7 @@ void Selection::Auswahl_Click(int16_t Index) {
 void Selection::Ok_Click() {
     Procedure p{"Ok_Click"};
     if (Bearbeiten) {
-        ListeSpeichern();
+        p([&] { ListeSpeichern(); });
         p([&] { events.Anzeigen(StartWerte.NameLang, StartWerte.NameKurz, StartWerte.FirmenName, StartWerte.Code); });
         p([&] { events.Fertig(StartWerte.NameLang, StartWerte.NameKurz, StartWerte.FirmenName, StartWerte.Code); });
     } else if (Gewaehlt < 1) {
