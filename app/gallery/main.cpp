@@ -1,13 +1,15 @@
 // tessaro-gallery: renders every widget of the panel kit in its typical states to PNG files,
 // one sheet per page and panel width.
 //
-//     tessaro-gallery --out DIR [--root INSTALLATION] [--widths 800,1024,1280] [--page NAME]
+//     tessaro-gallery --out DIR [--root INSTALLATION] [--widths 800,1024,1280]
+//                     [--language CODE] [--page NAME]
 //
 // --root is the installation tree that key pictures and language texts come from (default:
 // the sample installation of the build). Message boxes are printed instead of shown.
 #include "app/gallery/gallery.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
+#include "outside/kit/language_table.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,9 +28,12 @@ int main(int argc, char** argv) {
                                   QStringLiteral("DIR"), QStringLiteral(TESSARO_SAMPLE_DIR));
     const QCommandLineOption widths(QStringLiteral("widths"), QStringLiteral("Panel widths."),
                                     QStringLiteral("LIST"), QStringLiteral("800,1024,1280"));
+    const QCommandLineOption lang(QStringLiteral("language"),
+                                  QStringLiteral("Language of the texts (a column of the table)."),
+                                  QStringLiteral("CODE"));
     const QCommandLineOption only(QStringLiteral("page"), QStringLiteral("Only this page."),
                                   QStringLiteral("NAME"));
-    options.addOptions({out, root, widths, only});
+    options.addOptions({out, root, widths, lang, only});
     options.process(app);
     if (!options.isSet(out)) {
         std::fprintf(stderr, "tessaro-gallery: --out DIR is required\n");
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setInstallationRoot(options.value(root));
+    if (options.isSet(lang)) language::setCurrent(options.value(lang));
     componentFactories().messageBox = [](const QString& text) {
         std::fprintf(stderr, "  message box: %s\n", qPrintable(text));
     };

@@ -29,7 +29,8 @@ QString current();
 void setCurrent(const QString& code);
 
 // Called once per key that has no text (and once per unreadable table). The default writes
-// one line to standard error; the host may route it to its own reporting.
+// one line to standard error; the host may route it to its own reporting. It may be called
+// while a label paints: it should note the message and return, not open a modal window.
 using MissingTextHook = std::function<void(const QString& message)>;
 void setMissingTextHook(MissingTextHook hook);
 

@@ -85,7 +85,8 @@ Tastatur::Tastatur(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tast
             if (l.code == kCaps) caps_ = widget;
             if (l.code == kAltGr) altGr_ = widget;
             if ((l.code >= 1000 && l.code != 1008) || l.code == kAltGr) widget->setCaptionScale(0.32);
-            if (l.code == 1008 || l.code == 1013 || l.code == 1027) widget->setAutoRepeat(l.code == 1008);
+            // Keys that move or delete repeat while held, as on a physical keyboard.
+            if (l.code == 1008 || l.code == 2013 || l.code == 2020 || l.code == 2022) widget->setAutoRepeat(true);
             column += l.width;
             const std::size_t index = keys_.size() - 1;
             widget->onClick([this, index] { press(keys_[index]); });
