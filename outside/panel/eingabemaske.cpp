@@ -153,10 +153,13 @@ void Eingabemaske::accept() {
     const bool whole = std::floor(v) == v && std::fabs(v) <= std::numeric_limits<int32_t>::max();
     const Variant newValue = whole ? Variant(static_cast<int32_t>(v)) : Variant(v);
     const Variant old = ziel_->Value();
+    // The same number again is no change, whether the field holds it as a number or as the
+    // text the page read from the machine (" 15").
     bool changed = true;
     try {
-        changed = !(old.isNumeric() && old.toDouble() == v);
-        if (!changed && old.kind() == Variant::Kind::String) changed = old.toString().trimmed() != text;
+        if (old.isNumeric()) changed = old.toDouble() != v;
+        else if (old.kind() == Variant::Kind::String && isNumericText(old.toString()))
+            changed = QLocale::c().toDouble(old.toString().trimmed()) != v;
     } catch (const Failure&) {
         changed = true;
     }

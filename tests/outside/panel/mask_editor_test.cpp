@@ -104,6 +104,13 @@ TEST_F(MaskTest, PhysicalKeysEscapeAndAnUnchangedValueRaiseNoChange) {
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(ends, 3);
 
+    // The page may hold the value as the text it read from the machine.
+    field.setValue(Variant(" 10"));
+    mask.setOffen(true);
+    QTest::keyClicks(&mask, "10");
+    QTest::keyClick(&mask, Qt::Key_Return);
+    EXPECT_EQ(changes, 0);
+
     mask.setOffen(true);
     QTest::keyClicks(&mask, "6.5");
     QTest::keyClick(&mask, Qt::Key_Return);
