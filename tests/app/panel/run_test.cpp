@@ -110,6 +110,17 @@ TEST(PanelProgram, ScreenshotHasThePanelsSize) {
         const QImage image(file, "PNG");
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), c.size);
+        // The page fills the picture: the header band at the top, and the exit key's red
+        // arrow in the footer's last key.
+        EXPECT_NE(image.pixelColor(c.size.width() / 2, 5), QColor(0xC0, 0xC0, 0xC0));
+        bool red = false;
+        for (int y = c.size.height() * 9 / 10; y < c.size.height() && !red; ++y) {
+            for (int x = c.size.width() * 10 / 11; x < c.size.width() && !red; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                red = p.red() > 150 && p.green() < 60 && p.blue() < 60;
+            }
+        }
+        EXPECT_TRUE(red);
     }
 }
 
