@@ -246,10 +246,12 @@ TEST_F(Refresh, KeyNumbersBeyondSixteenBitsAreReportedAndKeepTheirNumbers) {
 
 // --- without a server -----------------------------------------------------------------------------
 
+enum class NoServer { Unavailable, NoComponent, LostAfterShow };
+
 struct NoServerCase {
     const char* name;
-    bool serverAtCreation;  // the server answered while the page was created and shown
-    int reports;            // reports of one tick
+    NoServer how;  // from the start the embedded server unavailable or no server at all; or lost later
+    int reports;   // reports of one tick
 };
 void PrintTo(const NoServerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -257,13 +259,15 @@ class WithoutServer : public Reading, public ::testing::WithParamInterface<NoSer
 
 TEST_P(WithoutServer, EachTickReportsEveryFailingCallAndOpensNoMessageBox) {
     const NoServerCase& c = GetParam();
-    if (!c.serverAtCreation) {
-        server().setUnavailable(true);
-        createPage(false);
+    if (c.how == NoServer::Unavailable) server().setUnavailable(true);
+    if (c.how == NoServer::NoComponent) {
+        componentFactories().variableAccess = nullptr;
+        componentFactories().dataLink = nullptr;
     }
+    if (c.how != NoServer::LostAfterShow) createPage(false);
     Tessaro& page = showPage();
     page.Schalter(5)->setZustand(true);
-    server().setUnavailable(true);
+    if (c.how == NoServer::LostAfterShow) server().setUnavailable(true);
     setTimerEntry(QStringLiteral("ManualDowntimeTimer=45"));
     clearRecords();
 
@@ -278,7 +282,9 @@ TEST_P(WithoutServer, EachTickReportsEveryFailingCallAndOpensNoMessageBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutServer,
-                         ::testing::Values(NoServerCase{"NeverThere", false, 2}, NoServerCase{"LostAfterShow", true, 4}),
+                         ::testing::Values(NoServerCase{"Unavailable", NoServer::Unavailable, 2},
+                                           NoServerCase{"NoComponent", NoServer::NoComponent, 2},
+                                           NoServerCase{"LostAfterShow", NoServer::LostAfterShow, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- repaints -------------------------------------------------------------------------------------
