@@ -59,13 +59,9 @@ TEST_F(Lifecycle, NeueWerteWithTrueReplacesTheProposalEvenWhenIdle) {
     EXPECT_EQ(state().NeuerSatz, brand(1));
 }
 
-struct Layout {
-    float okLeft, okWidth, escLeft, escWidth;
-};
-
 // The two button layouts at a panel's width; the editing buttons keep their pictures when
 // choose mode hides them.
-void expectLayouts(Selection& s, SelectionTest& t, float f, const std::function<void(bool)>& start) {
+void expectLayouts(Selection& s, float f, const std::function<void(bool)>& start) {
     const float okLeft = s.Ok->Left();
     start(true);
     EXPECT_TRUE(s.NeuAufnehmen->Visible() && s.Loeschen->Visible() && s.Uebernehmen->Visible());
@@ -82,12 +78,11 @@ void expectLayouts(Selection& s, SelectionTest& t, float f, const std::function<
     EXPECT_FLOAT_EQ(s.Esc->Left(), f * 4920);
     EXPECT_FLOAT_EQ(s.Esc->Width(), f * 4500);
     EXPECT_FLOAT_EQ(s.Ok->Left(), okLeft);
-    (void)t;
 }
 
 TEST_F(Lifecycle, EditAndChooseLayoutsAtTheDesignWidth) {
     install.writeBrands(brands(3));
-    expectLayouts(control(), *this, 1.0f, [&](bool edit) { edit ? startEdit() : startChoose(); });
+    expectLayouts(control(), 1.0f, [&](bool edit) { edit ? startEdit() : startChoose(); });
     EXPECT_FLOAT_EQ(control().Ok->Left(), 120);
     EXPECT_FLOAT_EQ(control().NeuAufnehmen->Left(), 1995);
     EXPECT_FLOAT_EQ(control().Uebernehmen->Left(), 5775);
@@ -102,7 +97,7 @@ TEST_F(LifecycleAt1024, ButtonLayoutAtFaktorX08) {
     EXPECT_EQ(s.Ok->Width(), 3600.0f);
     EXPECT_EQ(s.Esc->Left(), 3936.0f);
     EXPECT_EQ(s.Esc->Width(), 3600.0f);
-    expectLayouts(s, *this, 0.8f, [&](bool edit) { edit ? startEdit() : startChoose(); });
+    expectLayouts(s, 0.8f, [&](bool edit) { edit ? startEdit() : startChoose(); });
     // The children were scaled to whole pixels at creation: 120 × 0.8 is 6.4 pixels.
     EXPECT_FLOAT_EQ(s.Ok->Left(), 90);
     EXPECT_FLOAT_EQ(s.Auswahl(2)->Top(), 375);  // 510 × 0.75 is 25.5 pixels

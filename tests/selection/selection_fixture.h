@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -24,7 +23,6 @@
 
 #include <memory>
 #include <ostream>
-#include <optional>
 #include <vector>
 
 namespace selection_test {

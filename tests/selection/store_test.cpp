@@ -72,6 +72,19 @@ TEST_F(BrandStore, ReadsNumbersAsTextAndLeavesOtherColumnsAlone) {
     EXPECT_TRUE(recorders.log->reports.empty());
 }
 
+// The sample installation's script gives a table that the list reads whole.
+TEST_F(BrandStore, TheSampleBrandTableReadsWithoutAReport) {
+    QFile script(QStringLiteral(SAMPLE_BRANDS_SQL));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    SQLite::Database(install.databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+        .exec(script.readAll().toStdString());
+    startChoose({"Sella Export Filter", "Sella", "Ostsee Tabakfabrik", "400406"});
+    EXPECT_EQ(state().Anzahl, 25);
+    EXPECT_EQ(state().Gewaehlt, 25);
+    EXPECT_EQ(state().Liste(7).FirmenName, QString::fromUtf8("Lindqvist & Söhne"));
+    EXPECT_TRUE(recorders.log->reports.empty());
+}
+
 struct WriteBackCase {
     const char* name;
     int tableRows;
