@@ -171,6 +171,17 @@ TEST_F(Show, MachineZeroReadsSectionMachine0) {
     EXPECT_EQ(page.Fußzeile->TastenNummer(9), 1009);
 }
 
+TEST_F(Show, KeyNumbersBeyondSixteenBitsAreReportedAndKeepTheirNumber) {
+    seed.machine = 400;  // 1000 + 100 x 400 overflows
+    Tessaro& page = show();
+    int overflows = 0;
+    for (const RecordedReport& r : reports())
+        if (r.procedure == QStringLiteral("UserControl_Show") && r.number == 6) ++overflows;
+    EXPECT_EQ(overflows, 10);
+    EXPECT_EQ(page.Fußzeile->TastenNummer(1), 0);
+    EXPECT_TRUE(page.TimerZyklus.Enabled());
+}
+
 TEST_F(Show, AMissingIniFileOnlyAsksForKeyThree) {
     files.tessaroIni.clear();
     seed.level = 3;
