@@ -156,6 +156,7 @@ protected:
         s.TastenFarbe(10) = 0x8000;
         page.Sollwert(2)->setText(QStringLiteral("Chosen brand"));
         page.Sollwert(2)->setForeColor(0x8000);
+        page.Sollwert(1)->setEnabled(false);
         page.Schalter(5)->setZustand(true);
         page.SollwertZahl(7)->setValue(Variant(int16_t{99}));
         page.Fußzeile->setTastenBild(10, QStringLiteral("Standard\\OK.wmf"));
@@ -182,6 +183,7 @@ TEST_F(Refresh, TheCyclicRefreshLeavesChangedRowsAndThePageAsTheyAre) {
     EXPECT_TRUE(timerWrites().empty());
     EXPECT_EQ(page.Sollwert(2)->Text(), QStringLiteral("Chosen brand"));
     EXPECT_EQ(page.Sollwert(2)->ForeColor(), 0x8000);
+    EXPECT_FALSE(page.Sollwert(1)->isEnabled());
     EXPECT_EQ(page.Fußzeile->TastenBild(10), QStringLiteral("Standard\\OK.wmf"));
     EXPECT_EQ(page.Fußzeile->TastenNummer(10), 10000);
     EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(10), 0x8000);
@@ -223,6 +225,7 @@ TEST_F(Refresh, TheFullRefreshDropsEveryChangeAndResetsKeysTenAndEleven) {
     EXPECT_TRUE(page.Fußzeile->TastenFreigabe(11));
     // The page shown anew: the chosen brand is no longer green.
     EXPECT_EQ(page.Sollwert(2)->ForeColor(), 0x000000);
+    EXPECT_TRUE(page.Sollwert(1)->isEnabled());
     EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
 }
 
