@@ -17,9 +17,10 @@ QString readEntry(const Procedure& p, const QString& Sektion, const QString& Ein
                   bool PfadHolen) {
     QString file = Datei;
     if (PfadHolen && !p([&] { file = sharedFileService().ResolveFileName(Datei); })) return {};
-    QString buffer(bufferSize, QLatin1Char(' '));
+    static const QString blanks(bufferSize, QLatin1Char(' '));  // the default, cut to nothing
+    QString buffer;
     uint32_t n = 0;
-    p([&] { n = GetPrivateProfileString(Sektion, Eintrag, QString(bufferSize, QLatin1Char(' ')), buffer, bufferSize, file); });
+    p([&] { n = GetPrivateProfileString(Sektion, Eintrag, blanks, buffer, bufferSize, file); });
     return buffer.left(static_cast<qsizetype>(n));
 }
 

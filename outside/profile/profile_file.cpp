@@ -1,98 +1,164 @@
 #include "outside/profile/profile_file.h"
 
 #include "outside/profile/code_page.h"
+#include "outside/profile/file_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
-#include <vector>
 
 namespace {
 
-bool isBlank(QChar c) {
-    const char16_t u = c.unicode();
-    return u == ' ' || (u >= '\t' && u <= '\r');  // space, tab, LF, VT, FF, CR
-}
+// Blanks are ASCII white space only (space, tab, LF, VT, FF, CR): a no-break space (0xA0 in
+// the code page) is text. They are single bytes in every code page the files use, as are
+// "[", "]", "=" and the quotes, so lines are taken apart on their bytes and only the names
+// compared and the value returned are decoded.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Blanks are ASCII white space only: a no-break space (0xA0 in the code page) is text.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
+struct Range {
+    qsizetype begin;
+    qsizetype end;
+};
+
+Range trimmed(const QByteArray& bytes, qsizetype begin, qsizetype end) {
+    while (begin < end && isBlank(bytes[begin])) ++begin;
+    while (end > begin && isBlank(bytes[end - 1])) --end;
+    return {begin, end};
 }
 
 struct Line {
     qsizetype start;  // first byte of the line
     qsizetype end;    // first byte of its line end (or of the file's end)
     qsizetype next;   // first byte after its line end
-    QString text;     // decoded
 };
 
-// The file's lines and where the wanted section and key stand in them.
+// The lines of a file one by one: a line ends at CR LF, a lone CR or a lone LF; a UTF-8
+// byte-order mark at the start is skipped.
+class Lines {
+public:
+    explicit Lines(const QByteArray& bytes) : bytes_(bytes) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+    }
+    bool next(Line& line) {
+        const qsizetype size = bytes_.size();
+        if (pos_ >= size) return false;
+        const char* data = bytes_.constData();
+        qsizetype end = pos_;
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        qsizetype after = end;
+        if (end < size) after = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? end + 2 : end + 1;
+        line = {pos_, end, after};
+        pos_ = after;
+        return true;
+    }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+// The name of a section header: "[name]" with blanks allowed before the "[", around the name
+// and anything after the "]". A line without its "]" is no header.
+std::optional<Range> headerName(const QByteArray& bytes, const Line& line) {
+    const Range t = trimmed(bytes, line.start, line.end);
+    if (t.begin >= t.end || bytes[t.begin] != '[') return std::nullopt;
+    const qsizetype close = bytes.indexOf(']', t.begin);
+    if (close < 0 || close >= t.end) return std::nullopt;
+    return trimmed(bytes, t.begin + 1, close);
+}
+
+// The key of a line "key=value", blanks around it removed; a line without "=" is no key.
+std::optional<Range> keyName(const QByteArray& bytes, const Line& line) {
+    const qsizetype eq = bytes.indexOf('=', line.start);
+    if (eq < 0 || eq >= line.end) return std::nullopt;
+    return trimmed(bytes, line.start, eq);
+}
+
+QString decoded(const QByteArray& bytes, Range r) { return decodeProfileText(bytes.mid(r.begin, r.end - r.begin)); }
+
+// A section or key name that the caller asked for, compared without regard to letter case.
+// ASCII names (nearly all of them) are compared on the bytes, others after decoding.
+class Name {
+public:
+    explicit Name(const QString& name) {
+        qsizetype begin = 0;
+        qsizetype end = name.size();
+        while (begin < end && name[begin].unicode() < 0x80 && isBlank(static_cast<char>(name[begin].unicode()))) ++begin;
+        while (end > begin && name[end - 1].unicode() < 0x80 && isBlank(static_cast<char>(name[end - 1].unicode()))) --end;
+        text_ = name.mid(begin, end - begin);
+        ascii_ = true;
+        for (QChar c : text_) ascii_ = ascii_ && c.unicode() < 0x80;
+        if (ascii_) bytes_ = text_.toLatin1();
+    }
+    const QString& text() const { return text_; }
+    bool matches(const QByteArray& bytes, Range r) const {
+        const qsizetype size = r.end - r.begin;
+        if (ascii_) {
+            bool plain = true;
+            for (qsizetype i = r.begin; i < r.end && plain; ++i) plain = static_cast<unsigned char>(bytes[i]) < 0x80;
+            if (plain) return size == bytes_.size() && qstrnicmp(bytes.constData() + r.begin, bytes_.constData(), size) == 0;
+        }
+        return decoded(bytes, r).compare(text_, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    QString text_;
+    QByteArray bytes_;
+    bool ascii_ = false;
+};
+
+// Where the wanted section and key stand in the file, for a write.
 struct Profile {
     QByteArray bytes;
-    std::vector<Line> lines;
-    std::optional<std::size_t> header;   // the first header of the section
-    std::size_t sectionEnd = 0;          // first line after the section
-    std::optional<std::size_t> key;      // the first line of the key in that section
-    std::optional<std::size_t> lastKey;  // the last key line of that section
+    std::optional<Line> header;   // the first header of the section
+    std::optional<Line> key;      // the first line of the key in that section
+    std::optional<Line> lastKey;  // the last key line of that section
 };
 
-std::optional<QString> headerName(const QString& text) {
-    const QString t = trimBlanks(text);
-    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
-    const qsizetype close = t.indexOf(QLatin1Char(']'));
-    if (close < 0) return std::nullopt;
-    return trimBlanks(t.mid(1, close - 1));
-}
-
-std::optional<QString> keyName(const QString& text) {
-    const qsizetype eq = text.indexOf(QLatin1Char('='));
-    if (eq < 0) return std::nullopt;
-    return trimBlanks(text.left(eq));
-}
-
-Profile parse(QByteArray bytes, const QString& section, const QString& key) {
+Profile locate(QByteArray bytes, const Name& section, const Name& key) {
     Profile p;
     p.bytes = std::move(bytes);
-    forEachProfileLine(p.bytes, [&](qsizetype start, qsizetype end, qsizetype next) {
-        p.lines.push_back({start, end, next, decodeProfileText(p.bytes.mid(start, end - start))});
-    });
-    const QString wantedSection = trimBlanks(section);
-    const QString wantedKey = trimBlanks(key);
-    for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        const auto name = headerName(p.lines[i].text);
+    Lines lines(p.bytes);
+    Line line{};
+    while (lines.next(line)) {
+        const auto header = headerName(p.bytes, line);
+        if (header) {
+            if (p.header) break;  // only the first section of a name counts
+            if (section.matches(p.bytes, *header)) p.header = line;
+            continue;
+        }
+        if (!p.header) continue;
+        const auto name = keyName(p.bytes, line);
         if (!name) continue;
-        if (p.header) {
-            p.sectionEnd = i;
-            return p;
-        }
-        if (name->compare(wantedSection, Qt::CaseInsensitive) == 0) p.header = i;
-        if (p.header) {
-            for (std::size_t k = i + 1; k < p.lines.size() && !headerName(p.lines[k].text); ++k) {
-                const auto keyText = keyName(p.lines[k].text);
-                if (!keyText) continue;
-                p.lastKey = k;
-                if (!p.key && keyText->compare(wantedKey, Qt::CaseInsensitive) == 0) p.key = k;
-            }
-        }
+        p.lastKey = line;
+        if (!p.key && key.matches(p.bytes, *name)) p.key = line;
     }
-    p.sectionEnd = p.lines.size();
     return p;
 }
 
-enum class Read { Ok, Missing, Failed };
-
-Read readBytes(const QString& fileName, QByteArray& bytes) {
-    QFile file(fileName);
-    if (!file.exists()) return Read::Missing;
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) return Read::Failed;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? Read::Ok : Read::Failed;
+// The value of the first key of the name in the first section of the name, blanks around it
+// removed; nothing when the section or the key is missing. Reading stops at the section's end.
+std::optional<QString> findValue(const QByteArray& bytes, const Name& section, const Name& key) {
+    Lines lines(bytes);
+    Line line{};
+    bool inSection = false;
+    while (lines.next(line)) {
+        const auto header = headerName(bytes, line);
+        if (header) {
+            if (inSection) return std::nullopt;
+            inSection = section.matches(bytes, *header);
+            continue;
+        }
+        if (!inSection) continue;
+        const auto name = keyName(bytes, line);
+        if (name && key.matches(bytes, *name)) {
+            const qsizetype eq = bytes.indexOf('=', line.start);
+            return decoded(bytes, trimmed(bytes, eq + 1, line.end));
+        }
+    }
+    return std::nullopt;
 }
 
 QString unquote(const QString& value) {
@@ -113,15 +179,12 @@ bool endsWithLineEnd(const QByteArray& bytes) {
 
 uint32_t GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                  QString& buffer, uint32_t size, const QString& fileName) {
-    QString result = defaultValue;
-    while (result.endsWith(QLatin1Char(' '))) result.chop(1);
+    qsizetype kept = defaultValue.size();
+    while (kept > 0 && defaultValue[kept - 1] == QLatin1Char(' ')) --kept;
+    QString result = defaultValue.left(kept);
     QByteArray bytes;
-    if (readBytes(fileName, bytes) == Read::Ok) {
-        const Profile p = parse(std::move(bytes), section, key);
-        if (p.key) {
-            const QString& text = p.lines[*p.key].text;
-            result = unquote(trimBlanks(text.mid(text.indexOf(QLatin1Char('=')) + 1)));
-        }
+    if (readFileBytes(fileName, bytes) == FileRead::Ok) {
+        if (auto value = findValue(bytes, Name(section), Name(key))) result = unquote(*value);
     }
     if (size == 0) {
         buffer.clear();
@@ -139,26 +202,30 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
         if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) return 0;
     }
     QByteArray bytes;
-    const Read read = readBytes(fileName, bytes);
-    if (read == Read::Failed) return 0;
-    if (read == Read::Ok && !QFileInfo(fileName).isWritable()) return 0;
+    // A write starts from the file on disk, never from a kept copy.
+    const FileRead read = readFileBytes(fileName, bytes, true);
+    if (read == FileRead::Failed) return 0;
+    if (read == FileRead::Ok && !QFileInfo(fileName).isWritable()) return 0;
 
-    Profile p = parse(std::move(bytes), section, key);
+    const Name sectionName(section);
+    const Name keyName(key);
+    Profile p = locate(std::move(bytes), sectionName, keyName);
     const QByteArray crlf("\r\n");
     if (p.key) {
         // Only this line changes: the key keeps its spelling, the value is the new one.
-        const Line& line = p.lines[*p.key];
-        const QString name = *keyName(line.text);
-        p.bytes.replace(line.start, line.end - line.start, encodeProfileText(name + QLatin1Char('=') + value));
+        const Line line = *p.key;
+        const qsizetype eq = p.bytes.indexOf('=', line.start);
+        const QByteArray name = p.bytes.mid(line.start, eq - line.start).trimmed();
+        p.bytes.replace(line.start, line.end - line.start, name + '=' + encodeProfileText(value));
     } else {
-        const QByteArray entry = encodeProfileText(trimBlanks(key) + QLatin1Char('=') + value) + crlf;
+        const QByteArray entry = encodeProfileText(keyName.text() + QLatin1Char('=') + value) + crlf;
         if (p.header) {
-            const Line& after = p.lines[p.lastKey.value_or(*p.header)];
+            const Line after = p.lastKey.value_or(*p.header);
             const QByteArray lead = after.next == after.end ? crlf : QByteArray();
             p.bytes.insert(after.next, lead + entry);
         } else {
             if (!endsWithLineEnd(p.bytes)) p.bytes.append(crlf);
-            p.bytes.append(encodeProfileText(QLatin1Char('[') + trimBlanks(section) + QLatin1Char(']')) + crlf + entry);
+            p.bytes.append(encodeProfileText(QLatin1Char('[') + sectionName.text() + QLatin1Char(']')) + crlf + entry);
         }
     }
 
@@ -168,5 +235,7 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
         file.cancelWriting();
         return 0;
     }
-    return file.commit() ? 1 : 0;
+    const bool written = file.commit();
+    forgetFileBytes(fileName);
+    return written ? 1 : 0;
 }

@@ -2,11 +2,16 @@
 #include "outside/profile/code_page.h"
 #include "outside/profile/profile_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -182,6 +187,44 @@ TEST(CodePage, EveryByteSurvivesARoundTrip) {
     for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
     EXPECT_EQ(encodeProfileText(decodeProfileText(all)), all);
     EXPECT_EQ(encodeProfileText(QString::fromUtf8("\xE2\x82\xAC\xE4\xB8\xAD")), QByteArray("\x80?"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file that has not changed for a while is taken from the kept copy after one stat; every
+// kind of change since must still be seen on the next call.
+TEST_F(ProfileFile, KeptCopyOfASettledFileIsNeverStale) {
+    write("[P]\r\nk=1\r\n");
+    const QDateTime old = QFileInfo(path()).lastModified();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3300));  // older than the margin
+    EXPECT_EQ(get("P", "k"), "1");
+    EXPECT_EQ(get("P", "k"), "1");  // from the kept copy
+
+    {  // rewritten in place, same size, modification time put back: the change time moves
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(7);
+        f.write("2");
+        f.close();
+        QFile touched(path());
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        touched.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(get("P", "k"), "2");
+    const QString other = path("other.ini");  // replaced by a rename
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[P]\r\nk=3\r\n");
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData()), 0);
+    EXPECT_EQ(get("P", "k"), "3");
+    ASSERT_NE(WritePrivateProfileString("P", "k", "4", path()), 0);
+    EXPECT_EQ(get("P", "k"), "4");
+    QFile::remove(path());
+    EXPECT_EQ(get("P", "k"), "DEF");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "outside/profile/file_bytes.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Files whose times lie less than this before their reading are read again on every call.
+constexpr long long marginNs = 3'000'000'000LL;
+constexpr std::size_t keptFiles = 16;
+constexpr qsizetype largestKept = 1 << 20;
+
+long long ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = 0;
+    long long changed = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& s) {
+    return {s.st_dev, s.st_ino, s.st_size, ns(s.st_mtim), ns(s.st_ctim)};
+}
+
+struct Kept {
+    QByteArray name;  // native file name
+    Identity identity;
+    QByteArray bytes;
+    unsigned long long used = 0;  // for dropping the least recently used
+};
+
+struct Store {
+    std::mutex mutex;
+    std::vector<Kept> files;
+    unsigned long long clock = 0;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+FileRead failureOf(int error) { return (error == ENOENT || error == ENOTDIR) ? FileRead::Missing : FileRead::Failed; }
+
+// Reads the open file to its end (a short read of a regular file is its end).
+bool readAll(int fd, QByteArray& bytes, off_t sizeHint) {
+    bytes.resize(static_cast<qsizetype>(sizeHint) + 1);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<std::size_t>(bytes.size() - used));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        used += n;
+        if (n == 0 || used < bytes.size()) break;
+    }
+    bytes.resize(used);
+    return true;
+}
+
+}  // namespace
+
+FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
+    const QByteArray native = QFile::encodeName(fileName);
+    if (native.isEmpty()) return FileRead::Missing;
+    Store& s = store();
+    if (!fresh) {
+        struct stat info {};
+        if (::stat(native.constData(), &info) != 0) return failureOf(errno);
+        if (S_ISDIR(info.st_mode)) return FileRead::Failed;
+        const Identity now = identityOf(info);
+        std::lock_guard lock(s.mutex);
+        for (Kept& k : s.files) {
+            if (k.name == native && k.identity == now) {
+                k.used = ++s.clock;
+                bytes = k.bytes;
+                return FileRead::Ok;
+            }
+        }
+    }
+
+    // Taken before the file is looked at: a change at or after this moment is newer than it.
+    timespec before{};
+    clock_gettime(CLOCK_REALTIME, &before);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failureOf(errno);
+    struct stat info {};
+    FileRead result = FileRead::Ok;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || !readAll(fd, bytes, info.st_size)) result = FileRead::Failed;
+    ::close(fd);
+    if (result != FileRead::Ok) return result;
+
+    const Identity identity = identityOf(info);
+    const bool settled = identity.modified < ns(before) - marginNs && identity.changed < ns(before) - marginNs &&
+                         bytes.size() == static_cast<qsizetype>(info.st_size);
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.files, [&](const Kept& k) { return k.name == native; });
+    if (settled && bytes.size() <= largestKept) {
+        if (s.files.size() >= keptFiles) {
+            auto oldest = s.files.begin();
+            for (auto it = s.files.begin(); it != s.files.end(); ++it) {
+                if (it->used < oldest->used) oldest = it;
+            }
+            s.files.erase(oldest);
+        }
+        s.files.push_back({native, identity, bytes, ++s.clock});
+    }
+    return FileRead::Ok;
+}
+
+void forgetFileBytes(const QString& fileName) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (fileName.isEmpty()) {
+        s.files.clear();
+        return;
+    }
+    const QByteArray native = QFile::encodeName(fileName);
+    std::erase_if(s.files, [&](const Kept& k) { return k.name == native; });
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a profile file whole, for the profile-file functions.
+//
+// A read never returns content older than the file on disk. To spare the open and the reads
+// of a file that has not changed, the bytes of recently read files are kept together with the
+// file's identity and change times (device, inode, size, modification and status-change time
+// to the nanosecond); a later read that finds all of them unchanged by one stat takes the kept
+// bytes. Any write changes the status-change time to the time of the write, so a kept copy is
+// only trusted when the file's times lie well before the moment it was read (the margin
+// covers the coarse clock that stamps files and file systems with two-second times): a file
+// changed within that margin is read again on every call. A file replaced by a rename (as
+// our own writes do) has another inode.
+#include <QByteArray>
+#include <QString>
+
+enum class FileRead { Ok, Missing, Failed };
+
+// The whole file: Ok with its bytes, Missing (no such file or folder), or Failed (a folder,
+// no permission, an I/O error). With `fresh`, the file is read from disk whatever is kept.
+FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh = false);
+
+// Forgets what is kept of this file (after writing it) or of all files (empty name).
+void forgetFileBytes(const QString& fileName = QString());
