@@ -66,7 +66,7 @@ void Tessaro::WerteLesen(bool NurLesen) {
                                   QString::fromLatin1(kProgramIni), true, false);
             });
             p([&] { setzeWert(*SollwertZahl(7), isNumericText(s) ? Variant(s) : Variant(int16_t(0))); });
-            for (int16_t n = 1; n <= MaschinenAnzahl; ++n) {
+            for (int n = 1; n <= MaschinenAnzahl; ++n) {
                 // Designations exist for machines 1 to 5: a machine above 5 fails here.
                 p([&] {
                     Variant wert = SollwertZahl(7)->Value();
