@@ -90,6 +90,8 @@ void Eingabemaske::setZiel(VWSVarIn* field) {
     showState();
 }
 
+VWSVarIn* Eingabemaske::Ziel() const { return ziel_.data(); }
+
 QString Eingabemaske::message() const { return message_->text(); }
 
 TouchKey* Eingabemaske::keyFor(QChar key) const {

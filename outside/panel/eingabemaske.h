@@ -8,6 +8,7 @@
 #include "common/values/event.h"
 #include "outside/kit/control_widget.h"
 
+#include <QPointer>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     // True while the page has the mask open. Opening takes the field's value as the start.
     bool Offen() const { return offen_; }
     void setOffen(bool open);
-    VWSVarIn* Ziel() const { return ziel_; }
+    VWSVarIn* Ziel() const;
     void setZiel(VWSVarIn* field);
 
     Event<> EingabeAenderung;
@@ -47,7 +48,7 @@ private:
     void showState();
     void layoutParts();
     bool offen_ = false;
-    VWSVarIn* ziel_ = nullptr;
+    QPointer<VWSVarIn> ziel_;  // cleared if the field goes away while the mask still knows it
     QString entry_;
     bool fresh_ = true;  // the first digit replaces the start value
     QLabel* value_ = nullptr;

@@ -126,6 +126,17 @@ TEST_F(MaskTest, WithoutNumericLimitsAnyNumberIsTaken) {
     EXPECT_EQ(field.Value().toLong(), 9999);
 }
 
+TEST_F(MaskTest, AFieldThatGoesAwayLeavesTheMaskWithoutATarget) {
+    auto* gone = new VWSVarIn;
+    gone->setValue(Variant(int16_t{3}));
+    mask.setZiel(gone);
+    delete gone;
+    EXPECT_EQ(mask.Ziel(), nullptr);
+    type("7\r");  // nothing to write into: the input just ends
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(changes, 0);
+}
+
 class FailingAccess : public VariableAccess {
 public:
     void WriteVariable(const QString& name, Variant&) override {
