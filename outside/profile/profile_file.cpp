@@ -9,6 +9,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Blanks are ASCII white space only (space, tab, LF, VT, FF, CR): a no-break space (0xA0 in
@@ -237,5 +240,12 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
     }
     const bool written = file.commit();
     forgetFileBytes(fileName);
-    return written ? 1 : 0;
+    if (!written) return 0;
+    // The rename is made durable too: after a power loss the folder names the new file.
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return 1;
 }

@@ -8,10 +8,11 @@
 //   - only the first section of a name is searched, and in it the first key of a name wins;
 //   - lines end at CR LF, a lone CR or a lone LF; a UTF-8 byte-order mark is skipped;
 //   - texts are 8-bit in the profile code page (a setting, Windows-1252 by default);
-//   - every call reads the file as it is on disk now (nothing is cached);
+//   - every call sees the file as it is on disk now: a kept copy of a settled file is used
+//     only while one stat shows the file unchanged (outside/profile/file_bytes.h);
 //   - a write replaces only the line of its key (or inserts one), keeps every other byte of
 //     the file, and replaces the file atomically (written beside it, flushed, renamed), so
-//     that a crash leaves the old file or the new one.
+//     that a crash leaves the old file or the new one; the folder is synced after the rename.
 #include <QString>
 #include <cstdint>
 
