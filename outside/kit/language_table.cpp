@@ -228,6 +228,8 @@ QString text(const QString& key) {
     if (key.isEmpty()) return {};
     if (const QString* found = lookup(key)) return *found;
     State& s = state();
+    // Without a usable table its one message says it all: no message per key then.
+    if (s.languages.isEmpty()) return key;
     const QString id = s.current + u'\t' + key;
     if (!s.reported.contains(id)) {
         s.reported.insert(id);

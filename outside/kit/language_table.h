@@ -28,7 +28,8 @@ QString current();
 // code is kept (all keys then show themselves), so a later table can bring it.
 void setCurrent(const QString& code);
 
-// Called once per key that has no text (and once per unreadable table). The default writes
+// Called once per key and language that has no text, and once per table that can not be
+// read or has no header (its keys then get no message of their own). The default writes
 // one line to standard error; the host may route it to its own reporting. It may be called
 // while a label paints: it should note the message and return, not open a modal window.
 using MissingTextHook = std::function<void(const QString& message)>;

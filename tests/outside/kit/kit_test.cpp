@@ -114,6 +114,9 @@ TEST_F(LanguageTest, MissingTableReportsOnceAndShowsKeys) {
     label.setTextKey("Standard.1");
     EXPECT_EQ(label.Text(), "Standard.1");
     EXPECT_EQ(language::text("Standard.2"), "Standard.2");
+    EXPECT_EQ(label.Text(), "Standard.1");
+    // The table's one message, and none for each key it would have held.
+    EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(reports.filter("can not be read").size(), 1);
 }
 
