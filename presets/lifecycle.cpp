@@ -54,6 +54,7 @@ VWSIndex* label(QWidget* parent, float left, float top, float width, float heigh
 Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessaro")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     createChildren();
+    // The children's events: the timer's tick now; the operator's input joins here.
     TimerZyklus.Timer_.connect([this] { TimerZyklus_Timer(); });
 
     Procedure p{"UserControl_Initialize"};

@@ -16,6 +16,9 @@
 //   link_events.cpp  StaticVantic_OnNewData, StaticVantic_OnNewLinkStatus
 //   reading.cpp      WerteLesen
 //   writing.cpp      WerteSchreiben
+// The operator's input has its place beside them: the input dispatcher, the footer keys'
+// handler, the input widgets' events and the brand selection's events, each in a source of
+// its own, declared below under "Operator input" and connected to the children at creation.
 //
 // Many child controls carry the name of their kind (Header, Feld, Schalter, Fußzeile,
 // Eingabemaske, IniEingabe, Selection, EingabeZeile, Tastatur): inside this class the plain
@@ -123,8 +126,10 @@ public:
     void StaticVantic_OnNewData();
     void StaticVantic_OnNewLinkStatus(int32_t status);
 
-    // --- Operator input: the input dispatcher, the footer keys' handler (Fußzeile_TasteClick),
-    // the input widgets' events and the brand selection's events go here. ---
+    // --- Operator input (not built yet) ---
+    // The input dispatcher (touches of rows and keys), the footer keys' handler
+    // (Fußzeile_TasteClick), the events of Eingabemaske, IniEingabe, EingabeZeile, Tastatur,
+    // Schalter and the cursor keys, and the events of Selection are declared here.
 
     // --- The child controls (owned through Qt's parent chain) ---
     ::Header* Header = nullptr;
