@@ -159,6 +159,10 @@ TEST_F(Scaling, PosObjektAtTheDesignWidthKeepsLengthsButStillSetsTheFont) {
     EXPECT_EQ(label.alignment_, 4);
     place(label, -1, 8);
     EXPECT_EQ(label.alignment_, 4);  // already right-to-left
+    Probe key("VWSKey");
+    key.size_ = 11.5f;
+    place(key, -1, 8);
+    EXPECT_EQ(key.size_, 12);  // any other control takes the rounded size itself
     EXPECT_TRUE(rec.log->reports.empty());
 }
 
