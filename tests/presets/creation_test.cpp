@@ -167,16 +167,37 @@ TEST_F(Creation, ReadsTheMachineContextAndPublishesTheLibraryName) {
     EXPECT_FALSE(s.StaticVantic);
 }
 
-TEST_F(Creation, MoreThanFiveMachinesReportOneSubscriptErrorPerMachineAboveFive) {
-    seed.machines = 7;
+struct CountCase {
+    const char* name;
+    int16_t machines;
+    int designations;              // designations read (M1 …)
+    std::vector<double> reported;  // error numbers reported at creation, in order
+};
+
+class MachineCount : public PageFixture, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(MachineCount, DesignationsOfMachinesOneToFiveAreReadAndTheRestReported) {
+    const CountCase c = GetParam();
+    seed.machines = c.machines;
     Tessaro& page = createPage();
-    EXPECT_EQ(page.state().MaschinenBez(5), QStringLiteral("M5"));
-    ASSERT_EQ(reports().size(), 2u);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(page.state().MaschinenBez(n), n <= c.designations ? QStringLiteral("M%1").arg(n) : QString()) << n;
+    std::vector<double> numbers;
     for (const RecordedReport& r : reports()) {
-        EXPECT_EQ(r.number, 9);
         EXPECT_EQ(r.procedure, QStringLiteral("UserControl_Initialize"));
+        numbers.push_back(r.number);
     }
+    EXPECT_EQ(numbers, c.reported);
 }
+
+// Above 5: one subscript error (9) per machine; outside the Byte range of the loop: one
+// overflow (6) and no designation.
+INSTANTIATE_TEST_SUITE_P(Counts, MachineCount,
+                         ::testing::Values(CountCase{"None", 0, 0, {}}, CountCase{"Five", 5, 5, {}},
+                                           CountCase{"Seven", 7, 5, {9, 9}},
+                                           CountCase{"Negative", -1, 0, {6}},
+                                           CountCase{"AboveAByte", 300, 0, {6}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Creation, InputNotAllowedByTheFileServiceIsRemembered) {
     setInputAllowed(false);
