@@ -77,7 +77,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     if (!fresh) {
         struct stat info {};
         if (::stat(native.constData(), &info) != 0) return failureOf(errno);
-        if (S_ISDIR(info.st_mode)) return FileRead::Failed;
+        if (!S_ISREG(info.st_mode)) return FileRead::Failed;
         const Identity now = identityOf(info);
         std::lock_guard lock(s.mutex);
         for (Kept& k : s.files) {
@@ -92,11 +92,12 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     // Taken before the file is looked at: a change at or after this moment is newer than it.
     timespec before{};
     clock_gettime(CLOCK_REALTIME, &before);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe or a device in the place of an INI file is refused, not waited on.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return failureOf(errno);
     struct stat info {};
     FileRead result = FileRead::Ok;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || !readAll(fd, bytes, info.st_size)) result = FileRead::Failed;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(fd, bytes, info.st_size)) result = FileRead::Failed;
     ::close(fd);
     if (result != FileRead::Ok) return result;
 

@@ -16,7 +16,7 @@
 enum class FileRead { Ok, Missing, Failed };
 
 // The whole file: Ok with its bytes, Missing (no such file or folder), or Failed (a folder,
-// no permission, an I/O error). With `fresh`, the file is read from disk whatever is kept.
+// a pipe or device, no permission, an I/O error). With `fresh`, the file is read from disk whatever is kept.
 FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh = false);
 
 // Forgets what is kept of this file (after writing it) or of all files (empty name).

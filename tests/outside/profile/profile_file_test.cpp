@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ProfileFile : public ::testing::Test {
@@ -162,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileFile, WriteThatCannotBeMadeReturnsZeroAndKeepsTheFile) {
     EXPECT_EQ(WritePrivateProfileString("A", "k", "v", dir.filePath("missing/p.ini")), 0);
     EXPECT_EQ(WritePrivateProfileString("A", "k", "v", dir.path()), 0);  // a folder
+    const QString fifo = dir.filePath("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString buffer;
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "none", buffer, 255, fifo), 4u);  // refused, not waited on
+    EXPECT_EQ(WritePrivateProfileString("A", "k", "v", fifo), 0);
+    QFile::remove(fifo);
     write("[A]\r\nk=1\r\n");
     EXPECT_EQ(WritePrivateProfileString("A", "k", "a\r\n[B]", path()), 0);  // would add lines
     QFile(path()).setPermissions(QFileDevice::ReadOwner);
