@@ -220,6 +220,8 @@ void Tessaro::createChildren() {
     Cursor(1)->setTwips(1200, 1920, 375, 255);
     PseudoTaste = new VWSKey(this);
     PseudoTaste->setTwips(240, 1800, 255, 135);
+    // The three small keys hold the keyboard focus; the heading in front of them hides them.
+    for (VWSKey* key : {Cursor(0), Cursor(1), PseudoTaste}) key->lower();
 
     TimerZyklus.setInterval(500);
     TimerZyklus.setEnabled(false);

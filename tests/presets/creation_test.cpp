@@ -104,6 +104,10 @@ TEST_F(Creation, AtTheDesignWidthEveryChildKeepsItsDesignGeometry) {
     EXPECT_EQ(page.Beschriftung(7)->TextKey(), QStringLiteral("@Tessaro.17"));
     EXPECT_TRUE(page.IniEingabe->isHidden());
     EXPECT_FALSE(page.Eingabemaske->Offen());
+    // The small focus keys sit behind the heading, which hides them.
+    for (QWidget* key : {static_cast<QWidget*>(page.Cursor(0)), static_cast<QWidget*>(page.Cursor(1)),
+                         static_cast<QWidget*>(page.PseudoTaste)})
+        EXPECT_EQ(page.childAt(key->geometry().center()), page.Überschrift);
 }
 
 TEST_F(Creation, AnUnknownPanelWidthLeavesTheKeyboardAtItsDesignSizeCentred) {
