@@ -21,7 +21,8 @@ namespace {
 // gives for a missing or unreadable file.
 QByteArray openForReading(const QString& name) {
     if (name.isEmpty() || !QFileInfo::exists(name)) throw Failure::fileNotFound();
-    if (QFileInfo(name).isDir()) throw Failure(75, QStringLiteral("Path/File access error"));
+    // A folder, a pipe or a device is no INI file (a pipe would block the panel's thread).
+    if (!QFileInfo(name).isFile()) throw Failure(75, QStringLiteral("Path/File access error"));
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) throw Failure(75, QStringLiteral("Path/File access error"));
     QByteArray bytes = file.readAll();

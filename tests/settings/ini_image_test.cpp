@@ -4,6 +4,8 @@
 #include "common/error_reporting.h"
 #include "tests/settings/settings_fixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString iniName = QStringLiteral("Tessaro/Tessaro.ini");
@@ -118,6 +120,10 @@ TEST_F(IniImage, MissingFileOpensAnEmptyImage) {
     EXPECT_EQ(IniDatei, path("none.ini"));
     CloseIni();
     EXPECT_FALSE(IniOffen);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    EXPECT_FALSE(OpenIni(path("pipe.ini"), false, false));  // refused, not waited on
+    CloseIni();
 
     EXPECT_FALSE(OpenIni(QStringLiteral("Tessaro\\none.ini"), true, true));
     ASSERT_EQ(recorders.boxes->size(), 1);
