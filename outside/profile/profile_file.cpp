@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +31,14 @@ Range trimmed(const QByteArray& bytes, qsizetype begin, qsizetype end) {
     while (begin < end && isBlank(bytes[begin])) ++begin;
     while (end > begin && isBlank(bytes[end - 1])) --end;
     return {begin, end};
+}
+
+// The first `c` in [begin, end), or -1. Searches stay within their line: a search to the end
+// of the file for every line would make a long file without "=" cost its length squared.
+qsizetype findIn(const QByteArray& bytes, char c, qsizetype begin, qsizetype end) {
+    if (begin >= end) return -1;
+    const void* hit = std::memchr(bytes.constData() + begin, c, static_cast<std::size_t>(end - begin));
+    return hit ? static_cast<const char*>(hit) - bytes.constData() : -1;
 }
 
 struct Line {
@@ -67,15 +77,15 @@ private:
 std::optional<Range> headerName(const QByteArray& bytes, const Line& line) {
     const Range t = trimmed(bytes, line.start, line.end);
     if (t.begin >= t.end || bytes[t.begin] != '[') return std::nullopt;
-    const qsizetype close = bytes.indexOf(']', t.begin);
-    if (close < 0 || close >= t.end) return std::nullopt;
+    const qsizetype close = findIn(bytes, ']', t.begin, t.end);
+    if (close < 0) return std::nullopt;
     return trimmed(bytes, t.begin + 1, close);
 }
 
 // The key of a line "key=value", blanks around it removed; a line without "=" is no key.
 std::optional<Range> keyName(const QByteArray& bytes, const Line& line) {
-    const qsizetype eq = bytes.indexOf('=', line.start);
-    if (eq < 0 || eq >= line.end) return std::nullopt;
+    const qsizetype eq = findIn(bytes, '=', line.start, line.end);
+    if (eq < 0) return std::nullopt;
     return trimmed(bytes, line.start, eq);
 }
 
@@ -157,7 +167,7 @@ std::optional<QString> findValue(const QByteArray& bytes, const Name& section, c
         if (!inSection) continue;
         const auto name = keyName(bytes, line);
         if (name && key.matches(bytes, *name)) {
-            const qsizetype eq = bytes.indexOf('=', line.start);
+            const qsizetype eq = findIn(bytes, '=', line.start, line.end);
             return decoded(bytes, trimmed(bytes, eq + 1, line.end));
         }
     }
@@ -217,7 +227,7 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
     if (p.key) {
         // Only this line changes: the key keeps its spelling, the value is the new one.
         const Line line = *p.key;
-        const qsizetype eq = p.bytes.indexOf('=', line.start);
+        const qsizetype eq = findIn(p.bytes, '=', line.start, line.end);
         const QByteArray name = p.bytes.mid(line.start, eq - line.start).trimmed();
         p.bytes.replace(line.start, line.end - line.start, name + '=' + encodeProfileText(value));
     } else {

@@ -120,6 +120,13 @@ TEST_F(ProfileFile, GarbageAndHugeLinesAreReadWithoutHarm) {
     write(garbage + "\r\n[P]\r\nk=" + QByteArray(1 << 20, 'y') + "\r\nz=ok\r\n");
     EXPECT_EQ(get("P", "z"), "ok");
     EXPECT_EQ(get("P", "k").size(), 254);
+    // Many lines without "=" or "]": each line is looked at once, not searched to the end.
+    QByteArray comments = "[P]\r\n";
+    for (int i = 0; i < 200000; ++i) comments += "; [ a comment line\r\n";
+    write(comments + "z=last\r\n");
+    EXPECT_EQ(get("P", "z"), "last");
+    EXPECT_NE(WritePrivateProfileString("P", "y", "1", path()), 0);
+    EXPECT_EQ(get("P", "y"), "1");
 }
 
 struct WriteCase {
