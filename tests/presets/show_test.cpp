@@ -1,5 +1,6 @@
 // Showing the page: footer keys of the machine, text keys, definitions, frame, data link and
 // timer; showing again; a missing INI file; a data link that cannot be had.
+#include "outside/host/modal.h"
 #include "tests/presets/page_fixture.h"
 
 using namespace presets_test;
@@ -223,6 +224,20 @@ TEST_F(Show, ARefusedConnectShowsOneMessage) {
     Tessaro& page = show();
     EXPECT_EQ(boxes(), QStringList({dataLinkMessage()}));
     EXPECT_TRUE(page.TimerZyklus.Enabled());
+}
+
+TEST_F(Show, DataLinkEventsWaitWhileAMessageBoxIsOpen) {
+    Tessaro& page = show();
+    QApplication::processEvents();
+    ASSERT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BA"));
+    {
+        ModalBoxScope box;  // as while one of the library's message boxes is open
+        server().setCell(DataLinkItems::sheet(), QStringLiteral("b14"), Variant(QStringLiteral("BB")));
+        // A link that announces at once, not through the event loop: the page holds it back.
+        page.state().StaticVantic->OnNewData();
+        EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BA"));
+    }
+    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BB"));
 }
 
 TEST_F(Show, AnOpenInputLineGetsTheKeyboardFocusBack) {
