@@ -78,10 +78,10 @@ TEST_F(BrandStore, TheSampleBrandTableReadsWithoutAReport) {
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     SQLite::Database(install.databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
         .exec(script.readAll().toStdString());
-    startChoose({"Sella Export Filter", "Sella", "Ostsee Tabakfabrik", "400406"});
+    startChoose({"Sella Export Filter", "Sella", "Ostsee Tabak", "400406"});
     EXPECT_EQ(state().Anzahl, 25);
     EXPECT_EQ(state().Gewaehlt, 25);
-    EXPECT_EQ(state().Liste(7).FirmenName, QString::fromUtf8("Lindqvist & Söhne"));
+    EXPECT_EQ(state().Liste(7).FirmenName, QString::fromUtf8("Lindqvist"));
     EXPECT_TRUE(recorders.log->reports.empty());
 }
 

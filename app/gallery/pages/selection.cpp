@@ -19,7 +19,7 @@ struct Start {
     const char* code;
 };
 constexpr Start kNone{"", "", "", ""};
-constexpr Start kGranit{"Granit Strong Filter", "Granit", "Lindqvist & Söhne", "300303"};
+constexpr Start kGranit{"Granit Strong Filter", "Granit", "Lindqvist", "300303"};
 
 }  // namespace
 
