@@ -3,6 +3,7 @@
 #include "tests/common/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -45,6 +46,41 @@ TEST(VariantConversion, TextAndStr) {
     EXPECT_FALSE(isNumericText("1 2"));
     EXPECT_FALSE(isNumericText(""));
     EXPECT_FALSE(isNumericText("12a"));
+}
+
+TEST(VariantConversion, LongByteBooleanAndDoubleFollowTheSameRules) {
+    struct Case { const char* what; std::function<double()> convert; double expected; int error; };
+    const Case cases[] = {
+        {"CLng 2.5", [] { return Variant(2.5).toLong(); }, 2, 0},
+        {"CLng -2147483648.5", [] { return Variant(-2147483648.5).toLong(); }, -2147483648.0, 0},
+        {"CLng 2147483647.5", [] { return Variant(2147483647.5).toLong(); }, 0, 6},
+        {"CByte 254.5", [] { return Variant(254.5).toByte(); }, 254, 0},
+        {"CByte 255.5", [] { return Variant(255.5).toByte(); }, 0, 6},
+        {"CByte -1", [] { return Variant(int16_t(-1)).toByte(); }, 0, 6},
+        {"CBool text", [] { return Variant(" true ").toBoolean(); }, 1, 0},
+        {"CBool 0.0 text", [] { return Variant("0.0").toBoolean(); }, 0, 0},
+        {"CBool 0.5", [] { return Variant(0.5f).toBoolean(); }, 1, 0},
+        {"CBool abc", [] { return Variant("abc").toBoolean(); }, 0, 13},
+        {"CDbl text", [] { return Variant(" -1.5e2 ").toDouble(); }, -150, 0},
+        {"CDbl False", [] { return Variant(false).toDouble(); }, 0, 0},
+        {"CDbl array", [] { return Variant(VariantArray::ofValues({1})).toDouble(); }, 0, 13},
+        {"CSng 1e39", [] { return Variant(1e39).toSingle(); }, 0, 6},
+        {"CInt 1e5 text", [] { return Variant("1e5").toInteger(); }, 0, 6},
+    };
+    for (const Case& c : cases) {
+        double got = 0;
+        EXPECT_EQ(failureNumber([&] { got = c.convert(); }), c.error) << c.what;
+        if (c.error == 0) {
+            EXPECT_EQ(got, c.expected) << c.what;
+        }
+    }
+    // Text forms of the floating types: 7 and 15 significant digits, exponent as E+nn.
+    EXPECT_EQ(Variant(123456789.0f).toString(), "1.234568E+08");
+    EXPECT_EQ(Variant(1.0 / 3).toString(), "0.333333333333333");
+    EXPECT_EQ(Variant(0.00001).toString(), "1E-05");
+    EXPECT_EQ(Str(Variant(12.5f)), " 12.5");
+    EXPECT_EQ(Str(Variant(" 30")), " 30");  // numeric text is converted first
+    EXPECT_EQ(failureNumber([] { Str(Variant("x")); }), 13);
 }
 
 TEST(CheckedArrays, OutOfRangeIsSubscriptError) {
