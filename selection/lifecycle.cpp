@@ -158,17 +158,14 @@ void Selection::Rahmen(const Variant& x1, const Variant& y1, const Variant& x2, 
     Procedure p{"Rahmen"};
     const QColor white = colorFromBgr(kWhite);
     const QColor grey = colorFromBgr(kGrey);
-    float X1 = 0, Y1 = 0, X2 = 0;
-    p([&] { X1 = x1.toSingle(); });
-    p([&] { Y1 = y1.toSingle(); });
-    p([&] { X2 = x2.toSingle(); });
-    // The two bottom sums are 16-bit: an overflow skips the drawing call that needs it.
-    p([&] { surface_.filledBox(X1, Y1, X2, Y1 + 15, white); });
-    p([&] { surface_.filledBox(X1, subtractInteger(y2, 30), X2, y2, grey); });
-    p([&] { surface_.line(X1, Y1, X1, subtractInteger(y2, 15), white); });
-    p([&] { surface_.line(X1 + 15, Y1, X1 + 15, subtractInteger(y2, 30), white); });
-    p([&] { surface_.line(X2 - 15, Y1 + 15, X2 - 15, y2, grey); });
-    p([&] { surface_.line(X2 - 30, Y1 + 30, X2 - 30, y2, grey); });
+    // Each drawing call converts its own coordinates: a value that is no number, like an
+    // overflow of the two 16-bit bottom sums, skips the calls that need it and no other.
+    p([&] { surface_.filledBox(x1.toSingle(), y1.toSingle(), x2.toSingle(), y1.toSingle() + 15, white); });
+    p([&] { surface_.filledBox(x1.toSingle(), subtractInteger(y2, 30), x2.toSingle(), y2, grey); });
+    p([&] { surface_.line(x1.toSingle(), y1.toSingle(), x1.toSingle(), subtractInteger(y2, 15), white); });
+    p([&] { surface_.line(x1.toSingle() + 15, y1.toSingle(), x1.toSingle() + 15, subtractInteger(y2, 30), white); });
+    p([&] { surface_.line(x2.toSingle() - 15, y1.toSingle() + 15, x2.toSingle() - 15, y2, grey); });
+    p([&] { surface_.line(x2.toSingle() - 30, y1.toSingle() + 30, x2.toSingle() - 30, y2, grey); });
 }
 
 void Selection::Start_S(const QString& OCXName, const QString& NameLang, const QString& NameKurz, QString FirmenName,

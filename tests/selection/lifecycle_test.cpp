@@ -147,27 +147,35 @@ TEST_F(LifecycleAt1024, AResizeAt1024KeepsTheScaledSize) {
     EXPECT_EQ(s.surface().calls(), frame(7632, 6792));
 }
 
-// y2 − 15 and y2 − 30 are 16-bit sums: an overflow skips the call that needs it.
-TEST_F(Lifecycle, FrameCallsThatOverflowAreReportedAndSkipped) {
+// y2 − 15 and y2 − 30 are 16-bit sums, and each call converts its own coordinates: an
+// overflow, or a value that is no number, skips the calls that need it and no other.
+TEST_F(Lifecycle, FrameCallsThatFailAreReportedAndSkipped) {
     struct Case {
+        Variant x1;
         int16_t y2;
-        int calls;
+        std::size_t calls;
         int reports;
+        int number;  // of every report
     };
-    for (const Case c : {Case{-32738, 6, 0}, Case{-32739, 4, 2}, Case{-32768, 3, 3}}) {
+    const Variant zero(int16_t{0});
+    const Variant noNumber(QStringLiteral("left"));
+    for (const Case& c : {Case{zero, -32738, 6, 0, 0}, Case{zero, -32739, 4, 2, 6}, Case{zero, -32768, 3, 3, 6},
+                          Case{noNumber, 100, 2, 4, 13}}) {
         SCOPED_TRACE(c.y2);
         recorders.log->reports.clear();
-        control().Rahmen(Variant(int16_t{0}), Variant(0.0), Variant(QStringLiteral("90")), c.y2);
-        // Rahmen adds to the drawing list; the last `calls` entries are this frame's.
+        const std::size_t before = control().surface().calls().size();
+        control().Rahmen(c.x1, Variant(0.0), Variant(QStringLiteral("90")), c.y2);
+        EXPECT_EQ(control().surface().calls().size() - before, c.calls);
         EXPECT_EQ(static_cast<int>(recorders.log->reports.size()), c.reports);
         for (const auto& r : recorders.log->reports) {
             EXPECT_EQ(r.procedure, "Rahmen");
-            EXPECT_EQ(r.number, 6);
+            EXPECT_EQ(r.number, c.number);
         }
     }
     const auto& calls = control().surface().calls();
-    ASSERT_EQ(calls.size(), 13u);
-    EXPECT_EQ(calls.back(), (DrawCall{DrawCall::Shape::Line, 60, 30, 60, -32768, colorFromBgr(0x808080)}));
+    // The right edges need no x1: they are drawn at x2 = 90 as always.
+    EXPECT_EQ(calls[calls.size() - 2], (DrawCall{DrawCall::Shape::Line, 75, 15, 75, 100, colorFromBgr(0x808080)}));
+    EXPECT_EQ(calls.back(), (DrawCall{DrawCall::Shape::Line, 60, 30, 60, 100, colorFromBgr(0x808080)}));
 }
 
 TEST_F(Lifecycle, EveryShowLoadsTheScrollPicturesAgain) {
