@@ -12,6 +12,7 @@
 #include "outside/processdata/variable_names.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"
+#include "tests/outside/host/picture_files.h"
 #include "tests/support/recorders.h"
 
 #include <QDir>
@@ -43,15 +44,6 @@ inline const char* kBrandSchema =
     "CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT, "
     "Remark TEXT DEFAULT 'kept')";
 
-// A 1 × 1 GIF89a, the smallest picture the loader takes.
-inline QByteArray gifBytes() {
-    static const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
-        0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00,
-        0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
 class Installation {
 public:
     explicit Installation(int16_t panelWidth = 1280) {
@@ -66,7 +58,7 @@ public:
                                     QStringLiteral("Standard/F_up_"), QStringLiteral("Standard/F_down_"),
                                     QStringLiteral("Tessaro/Tessaro_Neu_"), QStringLiteral("Tessaro/Tessaro_Abbruch_"),
                                     QStringLiteral("Tessaro/Tessaro_OK_")}) {
-            write(name + w + QStringLiteral(".gif"), gifBytes());
+            write(name + w + QStringLiteral(".gif"), picture_files::gif());
         }
         QDir(dir.path()).mkpath(QStringLiteral("Parameter"));
     }
