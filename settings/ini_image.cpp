@@ -5,6 +5,7 @@
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
 #include "outside/profile/code_page.h"
+#include "outside/profile/profile_lines.h"
 #include "settings/text_case.h"
 
 #include <QFile>
@@ -58,10 +59,12 @@ bool OpenIni(QString Datei, bool PfadHolen, bool Meldung) {
     // Untrapped from here: line 5001 raises "Subscript out of range" to the caller, before
     // the count and the open flag are set.
     int16_t count = 0;
-    forEachProfileLine(bytes, [&](qsizetype start, qsizetype end, qsizetype) {
-        IniZeilen(count + 1) = decodeProfileText(bytes.mid(start, end - start));
+    ProfileLines lines(bytes);
+    ProfileLine line{};
+    while (lines.next(line)) {
+        IniZeilen(count + 1) = decodeProfileText(bytes.mid(line.start, line.end - line.start));
         ++count;
-    });
+    }
     IniZeilenAnzahl = count;
     IniOffen = true;
     return true;

@@ -2,6 +2,7 @@
 
 #include "outside/profile/code_page.h"
 #include "outside/profile/file_bytes.h"
+#include "outside/profile/profile_lines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,40 +42,9 @@ qsizetype findIn(const QByteArray& bytes, char c, qsizetype begin, qsizetype end
     return hit ? static_cast<const char*>(hit) - bytes.constData() : -1;
 }
 
-struct Line {
-    qsizetype start;  // first byte of the line
-    qsizetype end;    // first byte of its line end (or of the file's end)
-    qsizetype next;   // first byte after its line end
-};
-
-// The lines of a file one by one: a line ends at CR LF, a lone CR or a lone LF; a UTF-8
-// byte-order mark at the start is skipped.
-class Lines {
-public:
-    explicit Lines(const QByteArray& bytes) : bytes_(bytes) {
-        if (bytes.startsWith("\xEF\xBB\xBF")) pos_ = 3;
-    }
-    bool next(Line& line) {
-        const qsizetype size = bytes_.size();
-        if (pos_ >= size) return false;
-        const char* data = bytes_.constData();
-        qsizetype end = pos_;
-        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
-        qsizetype after = end;
-        if (end < size) after = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? end + 2 : end + 1;
-        line = {pos_, end, after};
-        pos_ = after;
-        return true;
-    }
-
-private:
-    const QByteArray& bytes_;
-    qsizetype pos_ = 0;
-};
-
 // The name of a section header: "[name]" with blanks allowed before the "[", around the name
 // and anything after the "]". A line without its "]" is no header.
-std::optional<Range> headerName(const QByteArray& bytes, const Line& line) {
+std::optional<Range> headerName(const QByteArray& bytes, const ProfileLine& line) {
     const Range t = trimmed(bytes, line.start, line.end);
     if (t.begin >= t.end || bytes[t.begin] != '[') return std::nullopt;
     const qsizetype close = findIn(bytes, ']', t.begin, t.end);
@@ -83,7 +53,7 @@ std::optional<Range> headerName(const QByteArray& bytes, const Line& line) {
 }
 
 // The key of a line "key=value", blanks around it removed; a line without "=" is no key.
-std::optional<Range> keyName(const QByteArray& bytes, const Line& line) {
+std::optional<Range> keyName(const QByteArray& bytes, const ProfileLine& line) {
     const qsizetype eq = findIn(bytes, '=', line.start, line.end);
     if (eq < 0) return std::nullopt;
     return trimmed(bytes, line.start, eq);
@@ -125,16 +95,16 @@ private:
 // Where the wanted section and key stand in the file, for a write.
 struct Profile {
     QByteArray bytes;
-    std::optional<Line> header;   // the first header of the section
-    std::optional<Line> key;      // the first line of the key in that section
-    std::optional<Line> lastKey;  // the last key line of that section
+    std::optional<ProfileLine> header;   // the first header of the section
+    std::optional<ProfileLine> key;      // the first line of the key in that section
+    std::optional<ProfileLine> lastKey;  // the last key line of that section
 };
 
 Profile locate(QByteArray bytes, const Name& section, const Name& key) {
     Profile p;
     p.bytes = std::move(bytes);
-    Lines lines(p.bytes);
-    Line line{};
+    ProfileLines lines(p.bytes);
+    ProfileLine line{};
     while (lines.next(line)) {
         const auto header = headerName(p.bytes, line);
         if (header) {
@@ -154,8 +124,8 @@ Profile locate(QByteArray bytes, const Name& section, const Name& key) {
 // The value of the first key of the name in the first section of the name, blanks around it
 // removed; nothing when the section or the key is missing. Reading stops at the section's end.
 std::optional<QString> findValue(const QByteArray& bytes, const Name& section, const Name& key) {
-    Lines lines(bytes);
-    Line line{};
+    ProfileLines lines(bytes);
+    ProfileLine line{};
     bool inSection = false;
     while (lines.next(line)) {
         const auto header = headerName(bytes, line);
@@ -226,14 +196,14 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
     const QByteArray crlf("\r\n");
     if (p.key) {
         // Only this line changes: the key keeps its spelling, the value is the new one.
-        const Line line = *p.key;
+        const ProfileLine line = *p.key;
         const qsizetype eq = findIn(p.bytes, '=', line.start, line.end);
         const QByteArray name = p.bytes.mid(line.start, eq - line.start).trimmed();
         p.bytes.replace(line.start, line.end - line.start, name + '=' + encodeProfileText(value));
     } else {
         const QByteArray entry = encodeProfileText(keyName.text() + QLatin1Char('=') + value) + crlf;
         if (p.header) {
-            const Line after = p.lastKey.value_or(*p.header);
+            const ProfileLine after = p.lastKey.value_or(*p.header);
             const QByteArray lead = after.next == after.end ? crlf : QByteArray();
             p.bytes.insert(after.next, lead + entry);
         } else {
