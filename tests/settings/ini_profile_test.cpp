@@ -54,6 +54,15 @@ TEST_F(IniProfile, BadFilesGiveNothingOrTheEntryAndNeverFail) {
     EXPECT_TRUE(recorders.log->reports.empty());
 }
 
+TEST_F(IniProfile, NameTheServiceRefusesIsReportedUnderTheReaderAndReadsNothing) {
+    writeFile(programPath, "[Project]\r\nManualDowntimeTimerActiv=true\r\n");
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimerActiv", "..\\Program.ini", true, true), "");
+    EXPECT_FALSE(LoadIniBoolean("Project", "ManualDowntimeTimerActiv", "..\\Program.ini", true, false));
+    EXPECT_EQ(recorders.log->procedures(), QStringList({"LoadIniString", "LoadIniBoolean"}));
+    EXPECT_EQ(*recorders.boxes,
+              QStringList{"File '..\\Program.ini' or Section [Project] or Entry 'ManualDowntimeTimerActiv' not found"});
+}
+
 struct BooleanCase {
     const char* value;  // nullptr: no entry
     bool expected;

@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"[A]\nx=1\n", "C", "z", "3", "[A]\nx=1\n[C]\r\nz=3\r\n"},
         WriteCase{"\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "\xC3\xA4", "\xEF\xBB\xBF[A]\r\nx=\xE4\r\n"},
         WriteCase{"[A]\r\nx=1\r\nx=2\r\n", "A", "x", "3", "[A]\r\nx=3\r\nx=2\r\n"},       // first key
+        WriteCase{"[A]\r\nx=1\r\n[A]\r\ny=2\r\n", "A", "y", "3",
+                  "[A]\r\nx=1\r\ny=3\r\n[A]\r\ny=2\r\n"},                                  // first section, as read
+        WriteCase{"  [ A ] ; c\r\nx=1\r\n", " a ", "y", "2", "  [ A ] ; c\r\nx=1\r\ny=2\r\n"},  // header with blanks
         WriteCase{"[A]\r\nKey=1\r\n", "A", "KEY", "2", "[A]\r\nKey=2\r\n"}));            // spelling kept
 
 TEST_F(ProfileFile, WriteThatCannotBeMadeReturnsZeroAndKeepsTheFile) {
