@@ -111,26 +111,24 @@ void PosObjekt(ChildControl*& Objekt, float Hoehe, float Links, float Oben, floa
         }
     }
 
-    if (Hoehe != 0) {
-        p([&] { object(Objekt).setHeight(Hoehe); });
-    } else if (differs) {
-        p([&] { object(Objekt).setHeight(scaledLength(object(Objekt).Height(), v.FaktorY, py, v.TwipsProPixelY)); });
-    }
-    if (Links != 0) {
-        p([&] { object(Objekt).setLeft(Links); });
-    } else if (differs) {
-        p([&] { object(Objekt).setLeft(scaledLength(object(Objekt).Left(), v.FaktorX, px, v.TwipsProPixelX)); });
-    }
-    if (Oben != 0) {
-        p([&] { object(Objekt).setTop(Oben); });
-    } else if (differs) {
-        p([&] { object(Objekt).setTop(scaledLength(object(Objekt).Top(), v.FaktorY, py, v.TwipsProPixelY)); });
-    }
-    if (Breite != 0) {
-        p([&] { object(Objekt).setWidth(Breite); });
-    } else if (differs) {
-        p([&] { object(Objekt).setWidth(scaledLength(object(Objekt).Width(), v.FaktorX, px, v.TwipsProPixelX)); });
-    }
+    // Each length in turn: a given value is set as it is; 0 scales what the control has when
+    // the panel's width differs from the design.
+    const auto placeLength = [&](float given, float (ChildControl::*get)() const,
+                                 void (ChildControl::*set)(float), float factor, float pixel,
+                                 float twipsPerPixel) {
+        if (given != 0) {
+            p([&] { (object(Objekt).*set)(given); });
+        } else if (differs) {
+            p([&] {
+                ChildControl& o = object(Objekt);
+                (o.*set)(scaledLength((o.*get)(), factor, pixel, twipsPerPixel));
+            });
+        }
+    };
+    placeLength(Hoehe, &ChildControl::Height, &ChildControl::setHeight, v.FaktorY, py, v.TwipsProPixelY);
+    placeLength(Links, &ChildControl::Left, &ChildControl::setLeft, v.FaktorX, px, v.TwipsProPixelX);
+    placeLength(Oben, &ChildControl::Top, &ChildControl::setTop, v.FaktorY, py, v.TwipsProPixelY);
+    placeLength(Breite, &ChildControl::Width, &ChildControl::setWidth, v.FaktorX, px, v.TwipsProPixelX);
     Objekt = nullptr;
 }
 
