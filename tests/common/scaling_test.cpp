@@ -252,6 +252,25 @@ TEST_F(Scaling, KorrekturTwipPixSnapsDownToWholePixels) {
     EXPECT_TRUE(rec.log->reports.empty());
 }
 
+// A design of 10 twips per pixel horizontally against the display's 15: the pixel of the
+// formulas is 15 × 15 / 10 = 22.5 on that side only, and KorrekturTwipPix multiplies by Int(22.5).
+TEST_F(Scaling, TheDesignsTwipsPerPixelEnterEachSideOnItsOwn) {
+    atWidth(int16_t(1024));
+    struct Row { float value; int16_t waagrecht; int16_t result; };
+    for (const Row r : {Row{12345, -1, 12056}, Row{12345, 0, 12345}, Row{22, -1, 0}, Row{23, -1, 22}}) {
+        EXPECT_EQ(KorrekturTwipPix(r.value, r.waagrecht, 1280, 10, 15), r.result) << r.value << " " << r.waagrecht;
+    }
+    Probe probe("VWSKey");
+    probe.setTwips(1500, 600, 3000, 1000);
+    ChildControl* o = &probe;
+    PosObjekt(o, 0, 0, 0, 0, 0, 0, 1280, 10, 15, 0);
+    EXPECT_EQ(probe.Width(), 1590);   // Int(3000 × 0.8 / 22.5) × 15
+    EXPECT_EQ(probe.Left(), 795);     // Int(1500 × 0.8 / 22.5) × 15
+    EXPECT_EQ(probe.Height(), 750);   // Int(1000 × 0.75 / 15) × 15
+    EXPECT_EQ(probe.Top(), 450);
+    EXPECT_TRUE(rec.log->reports.empty());
+}
+
 TEST_F(Scaling, KorrekturTwipPixOverflowIsReportedAndGivesZero) {
     atWidth(int16_t(1024));
     EXPECT_EQ(KorrekturTwipPix(40000, -1, 1280, 15, 15), 0);
