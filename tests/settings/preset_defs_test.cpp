@@ -172,6 +172,8 @@ TEST_F(PresetDefs, SaveWritesTheSixColumnsOfExactlyTheLoadedRows) {
     Defs(2).Pass = 4;
     Defs(2).offset_or_bitno = 3;
     Defs(2).var_name = "renamed";  // never written
+    // Columns changed in the row since loading get the values held in the entry again.
+    connection().exec("UPDATE PRESET_DEFS SET Min = 99, abs_max = 999 WHERE rowid = " + std::to_string(timer));
 
     INI_Datenbank_Schreiben(defsName, "alle");
     EXPECT_TRUE(recorders.log->reports.empty());
