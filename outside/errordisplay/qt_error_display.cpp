@@ -20,6 +20,8 @@ QString numberText(double number) { return QString::number(number, 'g', 15); }
 // from the panel: no modality, and it does not steal the focus when it comes up.
 class ErrorWindow : public QWidget {
 public:
+    static constexpr int kKeptLines = 1000;
+
     ErrorWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("errorDisplay"));
         setWindowTitle(libraryBaseName() + QStringLiteral(" - errors"));
@@ -28,6 +30,10 @@ public:
         list_ = new QPlainTextEdit(this);
         list_->setReadOnly(true);
         list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // A failure that repeats with every timer tick (a server that is down) would grow the
+        // list without end on a panel that runs for weeks: the window keeps the latest lines,
+        // standard error keeps them all.
+        list_->setMaximumBlockCount(kKeptLines);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(list_);

@@ -95,6 +95,18 @@ TEST_F(QtErrorDisplay, AWindowClosedByTheOperatorComesBackWithTheNextReport) {
     EXPECT_TRUE(errorWindow()->isVisible());
 }
 
+TEST_F(QtErrorDisplay, AFailureRepeatedForLongKeepsTheLatestThousandLinesInTheWindow) {
+    Procedure p{"TimerZyklus_Timer"};
+    ::testing::internal::CaptureStderr();
+    for (int i = 1; i <= 1200; ++i) p([i] { throw Failure(i, QStringLiteral("tick")); });
+    const QString logged = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(logged.count(QLatin1String("  tick  ")), 1200);  // standard error keeps them all
+    const QStringList lines = listed(errorWindow());
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_TRUE(lines.first().contains(QLatin1String("  201  tick  "))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().contains(QLatin1String("  1200  tick  "))) << lines.last().toStdString();
+}
+
 // A display still held when the program ends goes with the application object, not after
 // it: this program's own exit is the check (it would crash on the way out otherwise).
 TEST_F(QtErrorDisplay, ADisplayLeftOpenAtExitIsDestroyedWithTheApplication) {
