@@ -4,6 +4,16 @@ namespace {
 
 AdminParse wrong(const QString& why) { return {std::nullopt, why}; }
 
+// Why a section or key name cannot be written so that it reads back as itself, or "": a "]"
+// ends a header early, an "=" splits a key from its value, and a key line that begins with
+// "[" reads as a section header (which would hide the keys of a later section of that name).
+QString unwritableName(const QString& section, const QString& key) {
+    if (section.contains(QLatin1Char(']'))) return QStringLiteral("a section name cannot hold \"]\"");
+    if (key.contains(QLatin1Char('='))) return QStringLiteral("a key cannot hold \"=\"");
+    if (key.trimmed().startsWith(QLatin1Char('['))) return QStringLiteral("a key cannot begin with \"[\"");
+    return {};
+}
+
 }  // namespace
 
 QString adminUsageLine() {
@@ -26,7 +36,8 @@ Commands:
   ini set FILE SECTION KEY VALUE  Write KEY=VALUE into [SECTION] of FILE as the library writes
                                   a text (blanks around VALUE removed), creating the file, the
                                   section or the key as needed; every other line stays as it
-                                  is. Exit 0 when written, 1 when not.
+                                  is. Exit 0 when written, 1 when not. SECTION holds no
+                                  "]", KEY no "=" and does not begin with "[".
   defs list                       Print the preset definitions that the page's loader takes,
                                   one per line, tab-separated: row, var_name, offset_or_bitno,
                                   abs_min, abs_max, Min, Max, Pass. Exit 0, or 1 when the
@@ -112,7 +123,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         call.file = rest[0];
         call.section = rest[1];
         call.key = rest[2];
-        if (set) call.value = rest[3];
+        if (set) {
+            call.value = rest[3];
+            if (const QString why = unwritableName(call.section, call.key); !why.isEmpty()) return wrong(why);
+        }
         return {call, {}};
     }
     if (group == QLatin1String("defs") && verb == QLatin1String("list")) {

@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer"},
                       std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer", "1", "--type", "1"},
                       std::vector<const char*>{"ini", "delete", "Parameter\\Program.ini", "Project", "A"},
+                      // names that would not read back as written
+                      std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project]x", "A", "1"},
+                      std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", "A=B", "1"},
+                      std::vector<const char*>{"ini", "set", "Parameter\\Program.ini", "Project", " [Other]", "1"},
                       std::vector<const char*>{"defs", "list", "extra"}, std::vector<const char*>{"defs", "show"},
                       std::vector<const char*>{"--bogus", "defs", "list"}, std::vector<const char*>{"defs", "list", "--type"},
                       std::vector<const char*>{"--code-page", "EBCDIC", "ini", "get", "Parameter\\Program.ini", "Project", "A"},
