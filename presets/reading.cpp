@@ -33,19 +33,25 @@ void setzeWert(VWSVarIn& feld, const Variant& wert) {
 
 }  // namespace
 
+void Tessaro::normalKeysTenAndEleven(const std::function<void(const std::function<void()>&)>& step) {
+    step([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
+    step([&] { Fußzeile->setTastenFreigabe(10, false); });
+    step([&] { TastenFarbe(10) = kLightGrey; });
+    step([&] { Fußzeile->setTastenBild(10, FußTasten(10).Bild); });
+    step([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
+    // The key numbers in 16-bit arithmetic: a machine number too large is reported and the key
+    // keeps its number.
+    step([&] { Fußzeile->setTastenNummer(10, addInteger(multiplyInteger(100, AktuelleMaschine), 1010)); });
+    step([&] { Fußzeile->setTastenNummer(11, addInteger(multiplyInteger(100, AktuelleMaschine), 1011)); });
+}
+
 void Tessaro::WerteLesen(bool NurLesen) {
     Procedure p{"WerteLesen"};
 
     if (!NurLesen) {
         // Every change that was not written is dropped; keys 10 and 11 get their normal meaning.
         WerteGeändert = false;
-        p([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
-        p([&] { Fußzeile->setTastenFreigabe(10, false); });
-        p([&] { TastenFarbe(10) = kLightGrey; });
-        p([&] { Fußzeile->setTastenBild(10, FußTasten(10).Bild); });
-        p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
-        p([&] { Fußzeile->setTastenNummer(10, addInteger(multiplyInteger(100, AktuelleMaschine), 1010)); });
-        p([&] { Fußzeile->setTastenNummer(11, addInteger(multiplyInteger(100, AktuelleMaschine), 1011)); });
+        normalKeysTenAndEleven([&](const std::function<void()>& statement) { p(statement); });
     }
 
     for (uint8_t i = 1; i <= 7; ++i) {

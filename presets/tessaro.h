@@ -33,6 +33,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Eingabemaske;
@@ -173,6 +174,10 @@ private:
     void releaseDataLink(const Procedure& p);
     // Creates a data link through the registered factory and connects its events.
     void createDataLink();
+    // Footer keys 10 and 11 back to their normal meaning: key 10 grey and locked with its own
+    // picture, key 11 the exit key, both with this machine's key numbers. Each statement runs
+    // through `step`, which applies the caller's failure convention.
+    void normalKeysTenAndEleven(const std::function<void(const std::function<void()>&)>& step);
 
     Surface surface_;
     bool autoRedraw_ = false;

@@ -3,12 +3,10 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "common/scaling.h"
 #include "outside/components.h"
 #include "outside/host/message_box.h"
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_var_in.h"
-#include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/variable_access.h"
@@ -59,13 +57,7 @@ void Tessaro::WerteSchreiben() {
     // No cyclic read runs between the writes.
     schritt([&] { TimerZyklus.setEnabled(false); });
     WerteGeändert = false;
-    schritt([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
-    schritt([&] { Fußzeile->setTastenFreigabe(10, false); });
-    schritt([&] { TastenFarbe(10) = kLightGrey; });
-    schritt([&] { Fußzeile->setTastenBild(10, FußTasten(10).Bild); });
-    schritt([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
-    schritt([&] { Fußzeile->setTastenNummer(10, addInteger(multiplyInteger(100, AktuelleMaschine), 1010)); });
-    schritt([&] { Fußzeile->setTastenNummer(11, addInteger(multiplyInteger(100, AktuelleMaschine), 1011)); });
+    normalKeysTenAndEleven([&](const std::function<void()>& statement) { schritt(statement); });
 
     // The rows that were not changed are read again; the changed ones keep the operator's
     // values, since their flags are still set.
