@@ -240,6 +240,11 @@ QString text(const QString& key) {
 
 bool hasText(const QString& key) { return lookup(key) != nullptr; }
 
+QString textOr(const QString& key, const QString& fallback) {
+    const QString* found = lookup(key);
+    return found ? *found : fallback;
+}
+
 QStringList languages() {
     ensureLoaded();
     return state().languages;

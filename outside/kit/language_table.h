@@ -19,6 +19,10 @@ QString tableFile();
 QString text(const QString& key);
 // Whether the table has a non-empty text for the key in the current language.
 bool hasText(const QString& key);
+// The text of a key in the current language, or the fallback when the table has none. For
+// the widgets' own wording (captions, messages), which stands in unreported where a table
+// does not translate it.
+QString textOr(const QString& key, const QString& fallback);
 
 // The language codes of the table's header line ("de", "en", "ar" …), in column order.
 QStringList languages();

@@ -2,6 +2,7 @@
 
 #include "common/values/failure.h"
 #include "common/values/variant.h"
+#include "outside/kit/language_table.h"
 #include "outside/kit/panel_font.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/panel/touch_key.h"
@@ -37,6 +38,17 @@ bool limitOf(const QString& text, double& value) {
 }
 
 QString shown(double v) { return QLocale::c().toString(v, 'g', 15); }
+
+// The mask's messages: shared panel texts of the language table, English where it has none.
+// A translation that lost its "%1" would hide what the operator must know (the limit, the
+// entry), so the English text stands in for it then.
+QString wording(const char* key, const char* english, const QString& value = {}) {
+    const QString fallback = QString::fromUtf8(english);
+    QString text = language::textOr(QString::fromLatin1(key), fallback);
+    if (!fallback.contains(u"%1")) return text;
+    if (!text.contains(u"%1")) text = fallback;
+    return text.arg(value);
+}
 
 }  // namespace
 
@@ -138,18 +150,18 @@ void Eingabemaske::accept() {
     }
     const QString text = entry_.trimmed();
     if (!isNumericText(text)) {
-        message_->setText(text.isEmpty() ? QStringLiteral("Please enter a number.")
-                                         : QStringLiteral("'%1' is not a number.").arg(text));
+        message_->setText(text.isEmpty() ? wording("Standard.16010", "Please enter a number.")
+                                         : wording("Standard.16011", "'%1' is not a number.", text));
         return;
     }
     const double v = QLocale::c().toDouble(text);
     double limit = 0;
     if (limitOf(ziel_->LowerLimit(), limit) && v < limit) {
-        message_->setText(QStringLiteral("Too small: the lowest value is %1.").arg(shown(limit)));
+        message_->setText(wording("Standard.16012", "Too small: the lowest value is %1.", shown(limit)));
         return;
     }
     if (limitOf(ziel_->UpperLimit(), limit) && v > limit) {
-        message_->setText(QStringLiteral("Too large: the highest value is %1.").arg(shown(limit)));
+        message_->setText(wording("Standard.16013", "Too large: the highest value is %1.", shown(limit)));
         return;
     }
     const bool whole = std::floor(v) == v && std::fabs(v) <= std::numeric_limits<int32_t>::max();
@@ -170,7 +182,7 @@ void Eingabemaske::accept() {
             ziel_->setValue(newValue);
         } catch (const Failure& f) {
             // The field shows the entry, but the machine did not take it: say so and stay open.
-            message_->setText(QStringLiteral("The value can not be written: %1").arg(f.description()));
+            message_->setText(wording("Standard.16014", "The value can not be written: %1", f.description()));
             return;
         }
         fresh_ = true;

@@ -4,7 +4,8 @@
 // puts the new value into the field. A value outside the field's limits, or an entry that is
 // not a number, is refused: the field keeps its old value and the mask says why.
 // EingabeAenderung follows each change of the field's value, Eingabefertig the end of the
-// input (OK or ESC); the page closes the mask then.
+// input (OK or ESC); the page closes the mask then. Its messages are shared panel texts of
+// the language table ("Standard.16010" to "Standard.16014"), English where it has none.
 #include "common/values/event.h"
 #include "outside/kit/control_widget.h"
 

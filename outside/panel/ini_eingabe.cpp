@@ -1,5 +1,6 @@
 #include "outside/panel/ini_eingabe.h"
 
+#include "outside/kit/language_table.h"
 #include "outside/kit/panel_font.h"
 #include "outside/panel/touch_key.h"
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -15,7 +17,13 @@ double within(double value, double lo, double hi) { return std::min(std::max(val
 
 QString shown(double v) { return QLocale::c().toString(v, 'g', 15); }
 
-const char* const kNames[3] = {"Minimum", "Maximum", "Access level"};
+// The row names: shared panel texts of the language table, English where it has none.
+struct RowName {
+    const char* key;
+    const char* english;
+};
+const RowName kNames[3] = {
+    {"Standard.16001", "Minimum"}, {"Standard.16002", "Maximum"}, {"Standard.16003", "Access level"}};
 
 }  // namespace
 
@@ -26,7 +34,7 @@ IniEingabe::IniEingabe(QWidget* parent) : ControlWidget(parent, QStringLiteral("
     p.setColor(QPalette::Window, QColor(0xA8, 0xA8, 0xA8));
     setPalette(p);
     for (int row = 0; row < 3; ++row) {
-        names_[row] = new QLabel(QString::fromUtf8(kNames[row]), this);
+        names_[row] = new QLabel(this);
         names_[row]->setTextFormat(Qt::PlainText);
         names_[row]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         values_[row] = new QLabel(this);
@@ -60,6 +68,30 @@ IniEingabe::IniEingabe(QWidget* parent) : ControlWidget(parent, QStringLiteral("
     esc_->setBackground(QColor(0xE0, 0xA0, 0x90));
     esc_->onClick([this] { finish(false); });
     showValues();
+    // The names are looked up when the editor is shown, not at creation: the page is created
+    // before the panel has settled its language table.
+    listenerId_ = language::addListener([this] {
+        namesStale_ = true;
+        if (isVisible()) QTimer::singleShot(0, this, [this] { showNames(); });
+    });
+}
+
+IniEingabe::~IniEingabe() { language::removeListener(listenerId_); }
+
+void IniEingabe::showNames() {
+    if (!namesStale_) return;
+    namesStale_ = false;
+    for (int row = 0; row < 3; ++row)
+        names_[row]->setText(language::textOr(QString::fromLatin1(kNames[row].key),
+                                              QString::fromUtf8(kNames[row].english)));
+    layoutParts();  // the names' font is fitted to the longest of them
+}
+
+QString IniEingabe::rowName(int row) const { return row >= 0 && row < 3 ? names_[row]->text() : QString(); }
+
+void IniEingabe::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showNames();
 }
 
 void IniEingabe::setAbsMinimum(double value) { absMin_ = value; showValues(); }
@@ -185,7 +217,7 @@ void IniEingabe::layoutParts() {
             part->setVisible(shownRow);
         if (!shownRow) continue;
         const int y = m + (row - firstRow) * rowH;
-        names_[row]->setGeometry(m + 4, y, nameW - 4, rowH);
+        names_[row]->setGeometry(m + 4, y, nameW - 10, rowH);  // a gap before the key for right-aligned (Arabic) names
         names_[row]->setFont(font);
         minus_[row]->setGeometry(m + nameW, y, keyW, rowH);
         values_[row]->setGeometry(m + nameW + keyW, y + 2, valueW, rowH - 4);

@@ -4,7 +4,9 @@
 // the level Stufe within 0..5. Zahlenwert True shows the limits (numeric rows); False shows
 // only the level. OK raises EingabeFertig with the operator's values in Minimum, Maximum and
 // Stufe; ESC puts back the values it was opened with, then raises EingabeFertig too.
-// LostFocus follows the loss of the keyboard focus.
+// LostFocus follows the loss of the keyboard focus. The row names are shared panel texts
+// of the language table ("Standard.16001" to "Standard.16003"), English where it has none,
+// and follow a change of language.
 #include "common/values/event.h"
 #include "outside/kit/control_widget.h"
 
@@ -17,6 +19,7 @@ class TouchKey;
 class IniEingabe : public ControlWidget {
 public:
     explicit IniEingabe(QWidget* parent = nullptr);
+    ~IniEingabe() override;
 
     void setAbsMinimum(double value);
     double AbsMinimum() const { return absMin_; }
@@ -50,10 +53,13 @@ public:
     TouchKey* stepKey(int row, int direction) const;
     TouchKey* okKey() const { return ok_; }
     TouchKey* escKey() const { return esc_; }
+    // The name shown for row 0 to 2 (from the language table, English where it has none).
+    QString rowName(int row) const;
 
 protected:
     void applyGeometry() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +68,7 @@ private:
     double stepSize(int row) const;
     void normalise();
     void showValues();
+    void showNames();  // when the language changed since they were last shown
     void layoutParts();
     double absMin_ = 0, absMax_ = 0, min_ = 0, max_ = 0;
     int16_t stufe_ = 0;
@@ -72,6 +79,8 @@ private:
     bool zahlenwert_ = false;
     bool offen_ = false;
     ChildControl* ziel_ = nullptr;
+    bool namesStale_ = true;
+    int listenerId_ = 0;
     QLabel* names_[3] = {};
     QLabel* values_[3] = {};
     TouchKey* minus_[3] = {};

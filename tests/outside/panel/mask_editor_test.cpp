@@ -2,11 +2,13 @@
 // and access level, touched through Qt Test on real widgets.
 #include "common/values/failure.h"
 #include "outside/components.h"
+#include "outside/kit/language_table.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/panel/eingabemaske.h"
 #include "outside/panel/ini_eingabe.h"
 #include "outside/panel/touch_key.h"
 #include "outside/processdata/variable_access.h"
+#include "tests/outside/kit/temp_files.h"
 #include "tests/support/recorders.h"
 
 #include <QTest>
@@ -17,7 +19,25 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class MaskTest : public ::testing::Test {
+// The widgets' wording comes from the language table: each test starts without one (the
+// English texts) and can write its own.
+class LanguageFixture {
+protected:
+    LanguageFixture() {
+        language::reset();
+        language::setMissingTextHook([this](const QString& m) { reports << m; });
+    }
+    ~LanguageFixture() { language::reset(); }
+    void writeTable(const QByteArray& content) {
+        files.write("Language\\Texts.txt", content);
+        language::reload();
+        reports.clear();  // from here on: what the new table gives rise to
+    }
+    TempFiles files;
+    QStringList reports;
+};
+
+class MaskTest : public ::testing::Test, protected LanguageFixture {
 protected:
     MaskTest() {
         field.setValue(Variant(int16_t{10}));
@@ -137,6 +157,34 @@ TEST_F(MaskTest, AFieldThatGoesAwayLeavesTheMaskWithoutATarget) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(MaskTest, MessagesComeFromTheLanguageTableAndEnglishStandsInWhereItHasNone) {
+    writeTable("key\tde\ten\n"
+               "Standard.16013\tZu gro\xc3\x9f: h\xc3\xb6""chstens %1.\tToo big, %1 at most.\n"
+               "Standard.16012\tZu klein!\n"  // lost its %1: the limit must still show
+               "Standard.16011\t\t'%1'?\n");   // no German text
+    struct Case {
+        const char* language;
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"de", "45\r", "Zu gro\xc3\x9f: h\xc3\xb6""chstens 30."},
+        {"de", "4\r", "Too small: the lowest value is 5."},
+        {"de", "-\r", "'-' is not a number."},
+        {"de", "\r", "Please enter a number."},  // a key the table lacks
+        {"en", "45\r", "Too big, 30 at most."},
+        {"en", "-\r", "'-'?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.keys);
+        language::setCurrent(QString::fromLatin1(c.language));
+        type("C");
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(mask.message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();  // the fallback is no fault
+    EXPECT_EQ(field.Value().toLong(), 10);
+}
+
 class FailingAccess : public VariableAccess {
 public:
     void WriteVariable(const QString& name, Variant&) override {
@@ -156,7 +204,7 @@ TEST_F(MaskTest, AFieldThatCanNotBeWrittenKeepsTheMaskOpenWithTheReason) {
     releaseSharedComponents();
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ::testing::Test, protected LanguageFixture {
 protected:
     EditorTest() {
         editor.setTwips(0, 0, 7530, 4920);
@@ -245,6 +293,28 @@ TEST_F(EditorTest, EscapePutsBackTheOpeningValuesAndFocusLossIsRaised) {
     QApplication::setActiveWindow(&other);
     other.setFocus();
     EXPECT_GE(lost, 1);
+}
+
+TEST_F(EditorTest, RowNamesFollowTheLanguageTableWithEnglishWhereItHasNone) {
+    EXPECT_EQ(editor.rowName(2), "Access level");  // no table
+    writeTable("key\tde\tar\n"
+               "Standard.16003\tZugriffsstufe\t\xd9\x85\xd8\xb3\xd8\xaa\xd9\x88\xd9\x89\n"
+               "Standard.16001\tUntergrenze\n");
+    QApplication::processEvents();  // a shown editor takes the new texts at once
+    EXPECT_EQ(editor.rowName(0), "Untergrenze");
+    EXPECT_EQ(editor.rowName(1), "Maximum");
+    EXPECT_EQ(editor.rowName(2), "Zugriffsstufe");
+    language::setCurrent("ar");
+    QApplication::processEvents();
+    EXPECT_EQ(editor.rowName(0), "Minimum");
+    EXPECT_EQ(editor.rowName(2), QString::fromUtf8("\xd9\x85\xd8\xb3\xd8\xaa\xd9\x88\xd9\x89"));
+
+    // A hidden editor follows when it is shown next.
+    editor.hide();
+    language::setCurrent("de");
+    editor.show();
+    EXPECT_EQ(editor.rowName(2), "Zugriffsstufe");
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 }
 
 TEST_F(EditorTest, WithoutZahlenwertOnlyTheLevelIsOffered) {
