@@ -14,18 +14,8 @@ namespace {
 
 class LinkEvents : public PageFixture {
 protected:
-    // Shows the page and lets the first data of the link arrive; the cyclic timer stays off,
-    // so that only the data link's events change the page.
-    Tessaro& showPage() {
-        Tessaro& page = show();
-        settle();
-        page.TimerZyklus.setEnabled(false);
-        clearRecords();
-        return page;
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
+    // The cyclic timer stays off, so that only the data link's events change the page.
+    Tessaro& showPage() { return showSettled(); }
     // Rows 1 to 4: short name, long name, company, code.
     QStringList rows() const {
         QStringList texts;

@@ -252,6 +252,19 @@ protected:
         host->show();
         return *page;
     }
+    // Shows the page, lets its first data arrive and stops its timer (the test ticks it
+    // itself), so that only what the test does changes the page; the records start empty.
+    Tessaro& showSettled() {
+        Tessaro& shown = show();
+        settle();
+        shown.TimerZyklus.setEnabled(false);
+        clearRecords();
+        return shown;
+    }
+    // Runs what the page and the server posted: the data link's events, paint requests.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
     // Hides and shows the window again: the page runs its Show once more.
     void showAgain() {
         host->hide();

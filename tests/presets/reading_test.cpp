@@ -27,17 +27,11 @@ protected:
     // Shows the page, stops its timer (the tests tick it themselves) and starts recording what
     // the page writes to the machine from here on.
     Tessaro& showPage() {
-        Tessaro& page = show();
-        settle();
-        page.TimerZyklus.setEnabled(false);
-        clearRecords();
+        Tessaro& page = showSettled();
         server().variableWritten = [this](const QString& name, const Variant& value) {
             written.push_back({name, value});
         };
         return page;
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     void setTimerEntry(const QString& line) {
         writeText(QStringLiteral("Parameter/Program.ini"),

@@ -54,10 +54,7 @@ protected:
     // Shows the page, stops its timer and notes from here on the data links created, their
     // requests and the variables written.
     Tessaro& showPage() {
-        Tessaro& page = show();
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        page.TimerZyklus.setEnabled(false);
-        clearRecords();
+        Tessaro& page = showSettled();
         auto log = links;
         componentFactories().dataLink = [log]() -> std::unique_ptr<StaticVantic> {
             ++log->created;
