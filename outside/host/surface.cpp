@@ -5,6 +5,53 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool whole(qreal v) { return std::isfinite(v) && v == std::floor(v); }
+
+// Whether a line between these ends, with the painter as it is, covers exactly the rectangle
+// of pixels between them (one pixel wide, both ends included). That holds for an aliased,
+// solid, square-capped pen of width 0 or 1, drawn over, at full opacity, under no transform
+// but a shift by whole pixels, from whole pixel to whole pixel along a row or a column.
+bool coversRectangle(const QPainter& painter, const QPointF& a, const QPointF& b) {
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+    if (!whole(a.x()) || !whole(a.y()) || !whole(b.x()) || !whole(b.y())) return false;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || !whole(t.dx()) || !whole(t.dy())) return false;
+    const QPen& pen = painter.pen();
+    const bool onePixel = pen.widthF() == 0.0 || pen.widthF() == 1.0;
+    return pen.style() == Qt::SolidLine && onePixel && pen.capStyle() == Qt::SquareCap &&
+           pen.brush().style() == Qt::SolidPattern && !(painter.renderHints() & QPainter::Antialiasing) &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+}
+
+void fillCovered(QPainter& painter, const QPointF& a, const QPointF& b) {
+    const QPointF from(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+    const QPointF to(std::max(a.x(), b.x()) + 1, std::max(a.y(), b.y()) + 1);
+    painter.fillRect(QRectF(from, to), painter.pen().color());
+}
+
+}  // namespace
+
+void drawPixelLine(QPainter& painter, const QPoint& a, const QPoint& b) {
+    if (coversRectangle(painter, a, b)) {
+        fillCovered(painter, a, b);
+    } else {
+        painter.drawLine(a, b);
+    }
+}
+
+void drawPixelLine(QPainter& painter, const QPointF& a, const QPointF& b) {
+    if (coversRectangle(painter, a, b)) {
+        fillCovered(painter, a, b);
+    } else {
+        painter.drawLine(a, b);
+    }
+}
+
 void Surface::line(float x1, float y1, float x2, float y2, QColor color, int lineWidth) {
     calls_.push_back({DrawCall::Shape::Line, x1, y1, x2, y2, color, lineWidth});
 }
@@ -27,7 +74,7 @@ void Surface::paint(QPainter& painter) const {
         pen.setWidth(c.lineWidth);
         painter.setPen(pen);
         switch (c.shape) {
-        case DrawCall::Shape::Line: painter.drawLine(a, b); break;
+        case DrawCall::Shape::Line: drawPixelLine(painter, a, b); break;
         case DrawCall::Shape::Box: painter.setBrush(Qt::NoBrush); painter.drawRect(QRectF(a, b).normalized()); break;
         case DrawCall::Shape::FilledBox: painter.fillRect(QRectF(a, b).normalized(), c.color); break;
         }

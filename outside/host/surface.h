@@ -6,6 +6,8 @@
 #include <vector>
 
 class QPainter;
+class QPoint;
+class QPointF;
 
 struct DrawCall {
     enum class Shape { Line, Box, FilledBox };
@@ -30,6 +32,13 @@ public:
 private:
     std::vector<DrawCall> calls_;
 };
+
+// Draws the line from a to b with the painter's pen, exactly as QPainter::drawLine would. A
+// line along a row or a column of whole pixels, with a solid one-pixel pen and no scaling, is
+// filled as the rectangle of the pixels it covers: the same pixels, without the line
+// stroker's cost per pixel, which the first paint of a page of keys and frames pays often.
+void drawPixelLine(QPainter& painter, const QPoint& a, const QPoint& b);
+void drawPixelLine(QPainter& painter, const QPointF& a, const QPointF& b);
 
 // An &H00BBGGRR colour value as a QColor, and back.
 QColor colorFromBgr(long long bgr);

@@ -1,5 +1,7 @@
 #include "outside/panel/feld.h"
 
+#include "outside/host/surface.h"
+
 #include <QPainter>
 
 Feld::Feld(QWidget* parent) : ControlWidget(parent, QStringLiteral("Feld")) {}
@@ -11,9 +13,9 @@ void Feld::paintEvent(QPaintEvent*) {
     const QRect r = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
     painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
+    drawPixelLine(painter, r.topLeft(), r.topRight());
+    drawPixelLine(painter, r.topLeft(), r.bottomLeft());
     painter.setPen(Qt::white);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawPixelLine(painter, r.bottomLeft(), r.bottomRight());
+    drawPixelLine(painter, r.topRight(), r.bottomRight());
 }

@@ -101,5 +101,5 @@ void Fußzeile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.drawLine(0, 0, width(), 0);
+    drawPixelLine(painter, QPoint(0, 0), QPoint(width(), 0));
 }

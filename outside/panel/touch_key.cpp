@@ -1,5 +1,6 @@
 #include "outside/panel/touch_key.h"
 
+#include "outside/host/surface.h"
 #include "outside/kit/panel_font.h"
 
 #include <QPainter>
@@ -64,11 +65,11 @@ void TouchKey::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 2; ++i) {
         const QRect e = body.adjusted(i, i, -i, -i);
         painter.setPen(light);
-        painter.drawLine(e.topLeft(), e.topRight());
-        painter.drawLine(e.topLeft(), e.bottomLeft());
+        drawPixelLine(painter, e.topLeft(), e.topRight());
+        drawPixelLine(painter, e.topLeft(), e.bottomLeft());
         painter.setPen(dark);
-        painter.drawLine(e.bottomLeft(), e.bottomRight());
-        painter.drawLine(e.topRight(), e.bottomRight());
+        drawPixelLine(painter, e.bottomLeft(), e.bottomRight());
+        drawPixelLine(painter, e.topRight(), e.bottomRight());
     }
     const QRect inner = body.adjusted(4, 4, -4, -4);
     if (!picture_.isNull() && inner.width() > 0 && inner.height() > 0) {
