@@ -7,8 +7,10 @@
 #include "outside/host/message_box.h"
 #include "outside/host/modal.h"
 #include "outside/host/surface.h"
+#include "outside/host/timer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -64,6 +66,45 @@ TEST(MessageBox, ABoxOpenedByWhatWaitedHoldsBackTheRestAgain) {
         runWhenNoModalBox(&second, [&] { ran << "second"; });
     }
     EXPECT_EQ(ran, QStringList({"first", "second", "first, queued inside"}));
+}
+
+// Runs the event loop long enough for a 5 ms timer to elapse many times.
+void letTimerElapse() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(ControlTimer, TicksWaitBehindABoxOnceAndADisabledTimerDropsItsWaitingTick) {
+    Timer timer;
+    int ticks = 0;
+    timer.Timer_.connect([&] { ++ticks; });
+    timer.setEnabled(true);  // an interval of 0 keeps it off
+    letTimerElapse();
+    EXPECT_EQ(ticks, 0);
+
+    timer.setInterval(5);
+    letTimerElapse();
+    EXPECT_GT(ticks, 0);
+
+    ticks = 0;
+    {
+        ModalBoxScope box;
+        letTimerElapse();
+        EXPECT_EQ(ticks, 0);
+    }
+    EXPECT_EQ(ticks, 1);  // the ticks that elapsed meanwhile run once
+
+    timer.setEnabled(false);
+    ticks = 0;
+    {
+        ModalBoxScope box;
+        timer.setEnabled(true);
+        letTimerElapse();
+        timer.setEnabled(false);  // as WerteSchreiben stops the refresh while it writes
+    }
+    letTimerElapse();
+    EXPECT_EQ(ticks, 0);
 }
 
 class Control : public QWidget, public ChildControl {
