@@ -57,6 +57,7 @@ int16_t altGrOf(int16_t code) {
     case '+': return '~';
     case '<': return '|';
     case 'm': return 181;  // µ
+    case ' ': return ' ';  // the space bar gives its space on every level
     default: return 0;
     }
 }

@@ -177,7 +177,10 @@ TEST_F(KeyboardTest, AltGrGivesTheThirdLevelForOneCharacter) {
     touch(181);
     altGr();
     touch('|');
-    EXPECT_EQ(line.text(), QString::fromUtf8("@qµ|"));
+    altGr();
+    touch(' ');  // the space bar, never locked, still types its space
+    touch('x');
+    EXPECT_EQ(line.text(), QString::fromUtf8("@qµ| x"));
 }
 
 TEST_F(KeyboardTest, KeysTileTheKeyboardAtBothSizes) {
