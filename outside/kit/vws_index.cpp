@@ -2,6 +2,7 @@
 
 #include "common/values/failure.h"
 #include "outside/host/surface.h"
+#include "outside/kit/input_codes.h"
 #include "outside/kit/language_table.h"
 #include "outside/kit/panel_font.h"
 
@@ -9,26 +10,8 @@
 #include <QPainter>
 #include <QTextOption>
 
-namespace {
-
-int16_t shiftState(Qt::KeyboardModifiers m) {
-    int16_t s = 0;
-    if (m & Qt::ShiftModifier) s |= 1;
-    if (m & Qt::ControlModifier) s |= 2;
-    if (m & Qt::AltModifier) s |= 4;
-    return s;
-}
-
-int16_t buttonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-}  // namespace
+using input_codes::buttonCode;
+using input_codes::shiftState;
 
 VWSIndex::VWSIndex(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSIndex")) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,5 +1,6 @@
 #include "outside/kit/vws_key.h"
 
+#include "outside/kit/input_codes.h"
 #include "outside/kit/panel_font.h"
 
 #include <QKeyEvent>
@@ -92,11 +93,7 @@ void VWSKey::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VWSKey::keyPressEvent(QKeyEvent* event) {
-    int16_t shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (event->modifiers() & Qt::AltModifier) shift |= 4;
-    if (const int16_t code = windowsKeyCode(event->key())) KeyDown(code, shift);
+    if (const int16_t code = windowsKeyCode(event->key())) KeyDown(code, input_codes::shiftState(event->modifiers()));
     if (const int16_t ch = characterCode(*event)) KeyPress(ch);
     event->accept();
 }

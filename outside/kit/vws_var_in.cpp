@@ -3,6 +3,7 @@
 #include "common/values/failure.h"
 #include "outside/components.h"
 #include "outside/host/surface.h"
+#include "outside/kit/input_codes.h"
 #include "outside/kit/panel_font.h"
 #include "outside/processdata/variable_access.h"
 
@@ -98,12 +99,7 @@ void VWSVarIn::paintEvent(QPaintEvent*) {
 
 void VWSVarIn::mousePressEvent(QMouseEvent* event) {
     const QPointF p = event->position();
-    int16_t shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (event->modifiers() & Qt::AltModifier) shift |= 4;
-    const int16_t button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
-    MouseDown(button, shift, static_cast<float>(p.x() * kTwipsPerPixel),
-              static_cast<float>(p.y() * kTwipsPerPixel));
+    MouseDown(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
+              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
     event->accept();
 }
