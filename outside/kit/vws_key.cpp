@@ -1,5 +1,6 @@
 #include "outside/kit/vws_key.h"
 
+#include "outside/kit/edges.h"
 #include "outside/kit/input_codes.h"
 #include "outside/kit/panel_font.h"
 
@@ -66,12 +67,8 @@ void VWSKey::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(rect(), pressed_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0xC0, 0xC0, 0xC0));
-    painter.setPen(pressed_ ? QColor(0x40, 0x40, 0x40) : Qt::white);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(pressed_ ? Qt::white : QColor(0x40, 0x40, 0x40));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    const QColor light(Qt::white), dark(0x40, 0x40, 0x40);
+    drawEdges(painter, r, pressed_ ? dark : light, pressed_ ? light : dark);
     if (!caption_.isEmpty()) {
         painter.setPen(isEnabled() ? Qt::black : Qt::gray);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);

@@ -3,6 +3,7 @@
 #include "common/values/failure.h"
 #include "outside/components.h"
 #include "outside/host/surface.h"
+#include "outside/kit/edges.h"
 #include "outside/kit/input_codes.h"
 #include "outside/kit/panel_font.h"
 #include "outside/processdata/variable_access.h"
@@ -86,12 +87,7 @@ void VWSVarIn::paintEvent(QPaintEvent*) {
     const QRect r = rect();
     painter.fillRect(r, isEnabled() ? colorFromBgr(backColor_) : QColor(0xE0, 0xE0, 0xE0));
     // A sunken field: dark edges top and left, light bottom and right.
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(Qt::white);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawEdges(painter, r, QColor(0x60, 0x60, 0x60), Qt::white);
     painter.setPen(isEnabled() ? colorFromBgr(foreColor_) : QColor(0x70, 0x70, 0x70));
     painter.setFont(font());
     painter.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, Text());

@@ -1,6 +1,6 @@
 #include "outside/panel/feld.h"
 
-#include "outside/host/surface.h"
+#include "outside/kit/edges.h"
 
 #include <QPainter>
 
@@ -12,10 +12,5 @@ void Feld::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    drawPixelLine(painter, r.topLeft(), r.topRight());
-    drawPixelLine(painter, r.topLeft(), r.bottomLeft());
-    painter.setPen(Qt::white);
-    drawPixelLine(painter, r.bottomLeft(), r.bottomRight());
-    drawPixelLine(painter, r.topRight(), r.bottomRight());
+    drawEdges(painter, r, QColor(0x60, 0x60, 0x60), Qt::white);
 }

@@ -1,5 +1,6 @@
 #include "outside/panel/ini_eingabe.h"
 
+#include "outside/kit/edges.h"
 #include "outside/kit/language_table.h"
 #include "outside/kit/panel_font.h"
 #include "outside/panel/touch_key.h"
@@ -246,10 +247,5 @@ void IniEingabe::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(Qt::white);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawEdges(painter, r, Qt::white, QColor(0x40, 0x40, 0x40));
 }

@@ -1,6 +1,6 @@
 #include "outside/panel/touch_key.h"
 
-#include "outside/host/surface.h"
+#include "outside/kit/edges.h"
 #include "outside/kit/panel_font.h"
 
 #include <QPainter>
@@ -62,15 +62,7 @@ void TouchKey::paintEvent(QPaintEvent*) {
     // Raised edges, sunk while held: the finger sees the key go down.
     const QColor light = down ? face.darker(160) : face.lighter(150);
     const QColor dark = down ? face.lighter(150) : face.darker(200);
-    for (int i = 0; i < 2; ++i) {
-        const QRect e = body.adjusted(i, i, -i, -i);
-        painter.setPen(light);
-        drawPixelLine(painter, e.topLeft(), e.topRight());
-        drawPixelLine(painter, e.topLeft(), e.bottomLeft());
-        painter.setPen(dark);
-        drawPixelLine(painter, e.bottomLeft(), e.bottomRight());
-        drawPixelLine(painter, e.topRight(), e.bottomRight());
-    }
+    for (int i = 0; i < 2; ++i) drawEdges(painter, body.adjusted(i, i, -i, -i), light, dark);
     const QRect inner = body.adjusted(4, 4, -4, -4);
     if (!picture_.isNull() && inner.width() > 0 && inner.height() > 0) {
         QPixmap shown = picture_.scaled(inner.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
