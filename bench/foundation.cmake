@@ -2,4 +2,3 @@
 tessaro_bench(foundation_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/foundation_bench.cpp
   LINK tessaro_outside tessaro_values)
-target_include_directories(foundation_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,12 +1,11 @@
 // The file service on a name whose exact spelling exists must cost no directory scan: one stat
 // and a little text work. The plain stat of the same path runs in the same program for
 // comparison; names in other letter cases show what the scan costs when it is needed.
+#include "bench/support/temporary_installation.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -17,24 +16,16 @@ namespace {
 // the three widths.
 struct Installation {
     Installation() {
-        QDir top(dir.path());
-        top.mkpath(QStringLiteral("Parameter"));
-        top.mkpath(QStringLiteral("Standard"));
-        touch(QStringLiteral("Parameter/Program.ini"));
+        files.write(QStringLiteral("Parameter/Program.ini"), {});
         for (int i = 0; i < 200; ++i) {
             for (const char* width : {"800", "1024", "1280"}) {
-                touch(QStringLiteral("Standard/Key%1_%2.gif").arg(i).arg(QLatin1String(width)));
+                files.write(QStringLiteral("Standard/Key%1_%2.gif").arg(i).arg(QLatin1String(width)), {});
             }
         }
-        touch(QStringLiteral("Standard/OK_1024.gif"));
-        setInstallationRoot(dir.path());
+        files.write(QStringLiteral("Standard/OK_1024.gif"), {});
         service = makeInstalledFileService();
     }
-    void touch(const QString& relative) {
-        QFile f(dir.filePath(relative));
-        if (!f.open(QIODevice::WriteOnly)) std::abort();
-    }
-    QTemporaryDir dir;
+    TemporaryInstallation files;
     std::unique_ptr<FileService> service;
 };
 

@@ -4,4 +4,3 @@
 tessaro_bench(kit_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/kit_bench.cpp
   LINK tessaro_common tessaro_outside tessaro_values Qt6::Widgets)
-target_include_directories(kit_bench PRIVATE ${PROJECT_SOURCE_DIR})

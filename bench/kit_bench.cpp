@@ -1,21 +1,18 @@
 // The kit's costs on the paths an operator feels: every paint of a label looks its text up in
 // the language table, and every key of the on-screen keyboard goes through the input line and
 // repaints it. A bare QHash lookup of the same key is the floor of the text lookup.
+#include "bench/support/bench_main.h"
+#include "bench/support/temporary_installation.h"
 #include "outside/components.h"
-#include "outside/files/installed_file_service.h"
 #include "outside/kit/language_table.h"
 #include "outside/kit/vws_index.h"
 #include "outside/panel/eingabe_zeile.h"
 #include "outside/panel/tastatur.h"
 #include "outside/panel/touch_key.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,19 +22,15 @@ constexpr int kKeys = 2000;  // more texts than a panel has
 // A language table of kKeys keys in three languages, installed as the panel's table.
 struct Table {
     Table() {
-        QDir(dir.path()).mkpath(QStringLiteral("Language"));
-        QFile f(dir.filePath(QStringLiteral("Language/Texts.txt")));
-        if (!f.open(QIODevice::WriteOnly)) std::abort();
-        f.write("key\tde\ten\tar\n");
+        QByteArray texts = "key\tde\ten\tar\n";
         for (int i = 0; i < kKeys; ++i)
-            f.write(QStringLiteral("@Tessaro.%1\tText %1\tText %1\t\u0646\u0635 %1\n").arg(i).toUtf8());
-        f.close();
-        setInstallationRoot(dir.path());
+            texts += QStringLiteral("@Tessaro.%1\tText %1\tText %1\t\u0646\u0635 %1\n").arg(i).toUtf8();
+        installation.write(QStringLiteral("Language/Texts.txt"), texts);
         releaseSharedComponents();
         language::reset();
         language::setMissingTextHook([](const QString&) {});
     }
-    QTemporaryDir dir;
+    TemporaryInstallation installation;
 };
 
 Table& table() {
@@ -117,11 +110,4 @@ BENCHMARK(BM_PaintKeyboard);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }

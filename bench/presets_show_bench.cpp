@@ -4,40 +4,28 @@
 //   - ShowPresetsPage: the window holding a created page is shown (the page runs its Show:
 //     INI file, definitions database, values, frame, footer pictures, data link, timer) and
 //     the events are processed until the page has painted;
+//   - ShowPresetsPageDecodingPictures: the same with the picture loader's cache emptied before
+//     each Show, so that the eleven footer pictures are decoded again, as on the first Show;
 //   - ShowEmptyWidget, the floor: the same for a window holding an empty widget of the same
 //     size that paints its background.
 // Creating the page and destroying the window are outside the measured time.
-#include "common/module_state.h"
-#include "outside/components.h"
-#include "outside/errordisplay/error_display.h"
-#include "outside/files/installed_file_service.h"
+#include "bench/support/bench_main.h"
+#include "bench/support/counted_reports.h"
+#include "bench/support/sample_installation.h"
+#include "outside/host/picture_loader.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
-#include "settings/settings_state.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-int reports = 0;
-
-class CountingDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
-        ++reports;
-        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
-    }
-    void CloseMe() override {}
-};
 
 // Notes the first paint of the widget it watches.
 class PaintWatch : public QObject {
@@ -50,21 +38,7 @@ public:
 };
 
 void setUpInstallation() {
-    resetCommonState();
-    resetSettingsState();
-    const QString root = QStringLiteral(TESSARO_SAMPLE_DIR);
-    setInstallationRoot(root);
-    EmbeddedServer& server = embeddedServer();
-    server.reset();
-    server.seedFromFile(QDir(root).filePath(QStringLiteral("Parameter/Simulation.seed")));
-    server.setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
-    server.setVariable(ProcessVariable::passwort(), Variant(int16_t{5}));
-    auto& f = componentFactories();
-    f.errorDisplay = [] { return std::make_unique<CountingDisplay>(); };
-    f.messageBox = [](const QString& t) {
-        ++reports;
-        std::fprintf(stderr, "box: %s\n", qPrintable(t));
-    };
+    useSampleInstallation().setVariable(ProcessVariable::passwort(), Variant(int16_t{5}));
 }
 
 // Shows the window and processes events until `watched` has painted; the seconds it took.
@@ -79,18 +53,26 @@ double showUntilPainted(QWidget& window, QWidget& watched) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-void ShowPresetsPage(benchmark::State& state) {
+// The page created and shown once per iteration; with `decodePictures` the picture cache is
+// emptied first (not measured), as on the first Show after the panel program started.
+void showPage(benchmark::State& state, bool decodePictures) {
     setUpInstallation();
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
         window->resize(1280, 1024);
         auto* page = new Tessaro(window.get());
+        if (decodePictures) clearPictureCache();
         state.SetIterationTime(showUntilPainted(*window, *page));
         window.reset();
     }
-    state.counters["reports"] = reports;
+    state.counters["reports"] = reportsSoFar();
 }
+
+void ShowPresetsPage(benchmark::State& state) { showPage(state, false); }
 BENCHMARK(ShowPresetsPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ShowPresetsPageDecodingPictures(benchmark::State& state) { showPage(state, true); }
+BENCHMARK(ShowPresetsPageDecodingPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ShowEmptyWidget(benchmark::State& state) {
     for (auto _ : state) {
@@ -107,11 +89,4 @@ BENCHMARK(ShowEmptyWidget)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }

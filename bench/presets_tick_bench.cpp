@@ -7,61 +7,35 @@
 //     five writes);
 //   - UnchangedTickRepaints: a tick and the events after it, with the page's paint events
 //     counted ("paints" per tick must be 0: nothing changed, so nothing is drawn again).
-#include "common/module_state.h"
+#include "bench/support/bench_main.h"
+#include "bench/support/counted_reports.h"
+#include "bench/support/sample_installation.h"
 #include "outside/components.h"
-#include "outside/errordisplay/error_display.h"
-#include "outside/files/installed_file_service.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
 #include "settings/ini_profile.h"
-#include "settings/settings_state.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr int kMachines = 5;
-int reports = 0;
-
-class CountingDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
-        ++reports;
-        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
-    }
-    void CloseMe() override {}
-};
 
 QString designation(int n) { return QStringLiteral("M%1").arg(n); }
 
 // The sample installation and its simulated machine, with five machines.
 void setUpInstallation() {
-    resetCommonState();
-    resetSettingsState();
-    const QString root = QStringLiteral(TESSARO_SAMPLE_DIR);
-    setInstallationRoot(root);
-    EmbeddedServer& server = embeddedServer();
-    server.reset();
-    server.seedFromFile(QDir(root).filePath(QStringLiteral("Parameter/Simulation.seed")));
-    server.setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
+    EmbeddedServer& server = useSampleInstallation();
     server.setVariable(ProcessVariable::maschinenanzahl(), Variant(int16_t{kMachines}));
     for (int n = 1; n <= kMachines; ++n)
         server.setVariable(ProcessVariable::maschinenbez(n), Variant(designation(n)));
-    auto& f = componentFactories();
-    f.errorDisplay = [] { return std::make_unique<CountingDisplay>(); };
-    f.messageBox = [](const QString& t) {
-        ++reports;
-        std::fprintf(stderr, "box: %s\n", qPrintable(t));
-    };
 }
 
 // A shown page on a panel-sized window, its timer off (the benchmark ticks it), every event
@@ -107,14 +81,14 @@ void IniReadPlusFiveWrites(benchmark::State& state) {
         Variant value(s);
         for (const QString& name : names) access.WriteVariable(name, value);
     }
-    state.counters["reports"] = reports;
+    state.counters["reports"] = reportsSoFar();
 }
 BENCHMARK(IniReadPlusFiveWrites)->Unit(benchmark::kMicrosecond);
 
 void CyclicTick(benchmark::State& state) {
     ShownPage shown;
     for (auto _ : state) shown.page->WerteLesen(true);
-    state.counters["reports"] = reports;
+    state.counters["reports"] = reportsSoFar();
 }
 BENCHMARK(CyclicTick)->Unit(benchmark::kMicrosecond);
 
@@ -128,17 +102,10 @@ void UnchangedTickRepaints(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     state.counters["paints"] = benchmark::Counter(static_cast<double>(paints.count), benchmark::Counter::kAvgIterations);
-    state.counters["reports"] = reports;
+    state.counters["reports"] = reportsSoFar();
 }
 BENCHMARK(UnchangedTickRepaints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }

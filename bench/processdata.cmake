@@ -2,4 +2,3 @@
 tessaro_bench(processdata_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/processdata_bench.cpp
   LINK tessaro_outside tessaro_values)
-target_include_directories(processdata_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -2,6 +2,7 @@
 // the cyclic read every 500 ms and the panel's other pages call them freely. The server holds
 // as many variables as a panel's machine context has; GetData, SendData and the delivery of
 // OnNewData are measured beside them for comparison.
+#include "bench/support/bench_main.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_access.h"
@@ -107,10 +108,4 @@ BENCHMARK(SendBrandAndDeliver);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Core); }

@@ -3,4 +3,3 @@
 tessaro_bench(selection_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_bench.cpp
   LINK tessaro_selection tessaro_settings tessaro_common tessaro_outside tessaro_values Qt6::Widgets SQLiteCpp)
-target_include_directories(selection_bench PRIVATE ${PROJECT_SOURCE_DIR})

@@ -5,39 +5,22 @@
 //     the two events); floor: open, one transaction of 100 updates through one prepared
 //     statement, close.
 // The installation lives in a temporary folder on the same file system as the tests'.
+#include "bench/support/bench_main.h"
+#include "bench/support/counted_reports.h"
+#include "bench/support/temporary_installation.h"
 #include "common/module_state.h"
-#include "outside/components.h"
-#include "outside/errordisplay/error_display.h"
-#include "outside/files/installed_file_service.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "selection/selection.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
-
-int reports = 0;
-
-class CountingDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
-        ++reports;
-        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
-    }
-    void CloseMe() override {}
-};
 
 QString text(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
 
@@ -46,28 +29,15 @@ class Installation {
 public:
     Installation() {
         resetCommonState();
-        setInstallationRoot(dir.path());
         embeddedServer().setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
         embeddedServer().setVariable(ProcessVariable::arabisch(), Variant(false));
-        auto& f = componentFactories();
-        f.errorDisplay = [] { return std::make_unique<CountingDisplay>(); };
-        f.messageBox = [](const QString& t) {
-            ++reports;
-            std::fprintf(stderr, "box: %s\n", qPrintable(t));
-        };
-        static const unsigned char gif[] = {
-            'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
-            0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00,
-            0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+        countReports();
         for (const char* name : {"Standard/OK_1280.gif", "Standard/ESC_1280.gif", "Standard/F_up_1280.gif",
                                  "Standard/F_down_1280.gif", "Tessaro/Tessaro_Neu_1280.gif",
                                  "Tessaro/Tessaro_Abbruch_1280.gif", "Tessaro/Tessaro_OK_1280.gif"}) {
-            const QString full = dir.filePath(QLatin1String(name));
-            QDir().mkpath(QFileInfo(full).path());
-            QFile f(full);
-            if (f.open(QIODevice::WriteOnly)) f.write(reinterpret_cast<const char*>(gif), sizeof gif);
+            files.write(QLatin1String(name), onePixelGif());
         }
-        QDir(dir.path()).mkpath(QStringLiteral("Parameter"));
+        files.makeFolder(QStringLiteral("Parameter"));
         SQLite::Database db(path(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT)");
         SQLite::Transaction t(db);
@@ -82,8 +52,8 @@ public:
         }
         t.commit();
     }
-    std::string path() const { return QFile::encodeName(dir.filePath(QStringLiteral("Parameter/Brand.mdb"))).toStdString(); }
-    QTemporaryDir dir;
+    std::string path() const { return QFile::encodeName(files.path(QStringLiteral("Parameter/Brand.mdb"))).toStdString(); }
+    TemporaryInstallation files;
 };
 
 void StartTrue(benchmark::State& state) {
@@ -93,7 +63,7 @@ void StartTrue(benchmark::State& state) {
         s.Start_S(QString(), "Long brand name 60", "B60", "Company 60", "C60", true);
         benchmark::DoNotOptimize(s.state().Gewaehlt);
     }
-    if (s.state().Anzahl != 100 || s.state().Gewaehlt != 60 || reports) state.SkipWithError("unexpected state");
+    if (s.state().Anzahl != 100 || s.state().Gewaehlt != 60 || reportsSoFar()) state.SkipWithError("unexpected state");
 }
 BENCHMARK(StartTrue)->Unit(benchmark::kMicrosecond);
 
@@ -120,7 +90,7 @@ void OkEditMode(benchmark::State& state) {
     Selection s;
     s.Start_E(QStringLiteral("Tessaro"), QString(), QString(), QString(), QString(), true);
     for (auto _ : state) s.Ok_Click();
-    if (s.state().Anzahl != 100 || reports) state.SkipWithError("unexpected state");
+    if (s.state().Anzahl != 100 || reportsSoFar()) state.SkipWithError("unexpected state");
 }
 BENCHMARK(OkEditMode)->Unit(benchmark::kMicrosecond);
 
@@ -152,12 +122,4 @@ BENCHMARK(OkEditModeFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }

@@ -4,5 +4,4 @@ foreach(name settings_ini_bench settings_defs_bench)
   tessaro_bench(${name}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp
     LINK tessaro_settings tessaro_common tessaro_outside tessaro_values)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endforeach()

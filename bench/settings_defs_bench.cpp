@@ -1,11 +1,11 @@
 // Loading 350 definitions of one machine type (from a table that also holds another type's
 // rows) and saving all of them in one transaction, on a real SQLite file.
+#include "bench/support/bench_main.h"
+#include "bench/support/temporary_installation.h"
 #include "outside/components.h"
-#include "outside/files/installed_file_service.h"
 #include "settings/preset_defs.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
@@ -15,8 +15,8 @@ const QString defsName = QStringLiteral("Tessaro\\Tessaro.mdb");
 
 struct DefsFile {
     DefsFile() {
-        QDir(dir.path()).mkpath(QStringLiteral("Tessaro"));
-        SQLite::Database db(dir.filePath(QStringLiteral("Tessaro/Tessaro.mdb")).toStdString(),
+        files.makeFolder(QStringLiteral("Tessaro"));
+        SQLite::Database db(QFile::encodeName(files.path(QStringLiteral("Tessaro/Tessaro.mdb"))).toStdString(),
                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE PRESET_DEFS (machine_type INTEGER, var_name TEXT, offset_or_bitno INTEGER,"
                 " abs_min REAL, abs_max REAL, Min REAL, Max REAL, Pass INTEGER, description TEXT)");
@@ -29,10 +29,9 @@ struct DefsFile {
             s.exec();
         }
         t.commit();
-        setInstallationRoot(dir.path());
         componentFactories().messageBox = [](const QString&) { std::abort(); };
     }
-    QTemporaryDir dir;
+    TemporaryInstallation files;
 };
 
 DefsFile& defsFile() {
@@ -62,10 +61,4 @@ BENCHMARK(BM_Save350DefinitionsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Core); }

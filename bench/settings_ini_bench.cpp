@@ -5,16 +5,15 @@
 //     (QSettings keeps parsed files between objects); goal: faster, and never stale. The
 //     profile functions keep the bytes of a settled file and check it with one stat per call
 //     (outside/profile/file_bytes.h); a file changed within seconds is read every time.
+#include "bench/support/bench_main.h"
+#include "bench/support/temporary_installation.h"
 #include "outside/components.h"
-#include "outside/files/installed_file_service.h"
 #include "settings/ini_image.h"
 #include "settings/ini_profile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,18 +41,14 @@ struct Files {
         program += "ManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=30\r\nManualDowntimeReasons=false\r\n";
         program += "[Network]\r\nServer=localhost\r\nPort=4840\r\n";
         write(QStringLiteral("Program.ini"), program);
-        setInstallationRoot(dir.path());
         componentFactories().messageBox = [](const QString&) {};
         // A panel's Program.ini has not changed for long: let these files settle, so that the
         // reads below may take the kept copy (a file changed within seconds is always read).
         std::this_thread::sleep_for(std::chrono::milliseconds(3200));
     }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
+    void write(const QString& name, const QByteArray& bytes) const { files.write(name, bytes); }
+    QString path(const QString& name) const { return files.path(name); }
+    TemporaryInstallation files;
 };
 
 Files& files() {
@@ -150,11 +145,4 @@ void staleness() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    staleness();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Core, staleness); }
