@@ -55,14 +55,7 @@ protected:
 
     static QColor colourOf(const QPixmap& picture) { return picture.toImage().pixelColor(4, 4); }
 
-    int failureOf(const QString& name) const {
-        try {
-            loadPicture(path(name));
-        } catch (const Failure& f) {
-            return f.number();
-        }
-        return 0;
-    }
+    int failureOf(const QString& name) const { return picture_files::loadFailure(path(name)); }
 
     QTemporaryDir dir;
     std::chrono::milliseconds previousSettle{};

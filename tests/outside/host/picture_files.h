@@ -1,5 +1,8 @@
 #pragma once
 // Picture files for tests, written byte by byte where Qt has no writer (GIF, metafiles).
+#include "common/values/failure.h"
+#include "outside/host/picture_loader.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -56,6 +59,16 @@ inline QByteArray truncatedMetafile() {
 inline void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// The number of the Failure that loading the file raises; 0 when it loads.
+inline int loadFailure(const QString& path) {
+    try {
+        loadPicture(path);
+    } catch (const Failure& f) {
+        return f.number();
+    }
+    return 0;
 }
 
 }  // namespace picture_files

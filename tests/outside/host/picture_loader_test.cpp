@@ -13,14 +13,7 @@ namespace {
 class PictureLoader : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
-    int failureOf(const QString& name) const {
-        try {
-            loadPicture(path(name));
-        } catch (const Failure& f) {
-            return f.number();
-        }
-        return 0;
-    }
+    int failureOf(const QString& name) const { return picture_files::loadFailure(path(name)); }
     QTemporaryDir dir;
 };
 
