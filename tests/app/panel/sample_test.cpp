@@ -111,7 +111,10 @@ TEST_F(SampleInstallation, EveryTextKeyInEveryLanguage) {
     language::setMissingTextHook([&](const QString& message) { missing << message; });
     EXPECT_EQ(language::languages(), QStringList({"de", "en", "ar"}));
     const QStringList keys = {"@Tessaro.0",  "@Tessaro.11", "@Tessaro.12", "@Tessaro.13", "@Tessaro.14",
-                              "@Tessaro.15", "@Tessaro.16", "@Tessaro.17", "Standard.1000", "Standard.15000"};
+                              "@Tessaro.15", "@Tessaro.16", "@Tessaro.17", "Standard.1000", "Standard.15000",
+                              // the definition editor's row names and the input mask's messages
+                              "Standard.16001", "Standard.16002", "Standard.16003", "Standard.16010",
+                              "Standard.16011", "Standard.16012", "Standard.16013", "Standard.16014"};
     for (const QString& code : language::languages()) {
         language::setCurrent(code);
         QSet<QString> seen;
