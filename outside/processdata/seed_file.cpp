@@ -43,8 +43,8 @@ T whole(const QString& text, qint64 low, qint64 high, const char* type) {
     return static_cast<T>(v);
 }
 
-Variant readValue(const QString& spec) {
-    const QString trimmed = spec.trimmed();
+Variant readValue(const QString& typedValue) {
+    const QString trimmed = typedValue.trimmed();
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
     const QString written = blank < 0 ? trimmed : trimmed.left(blank);
     const QString type = written.toLower();
