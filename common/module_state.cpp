@@ -4,6 +4,7 @@
 #include "common/scaling.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
+#include "outside/host/picture_loader.h"
 
 void resetCommonState() {
     ErrorReportingState& errors = errorReportingState();
@@ -11,4 +12,6 @@ void resetCommonState() {
     errors.FehlerZaehler = 0;
     resetLayoutValues();
     releaseSharedComponents();
+    // A new start also decodes its pictures afresh (a test may lay out another tree).
+    clearPictureCache();
 }
