@@ -1,16 +1,5 @@
 -- The sample installation's preset definitions (built into sample/Tessaro/Tessaro.mdb).
--- The same table as settings/preset_defs_schema.sql.
-CREATE TABLE PRESET_DEFS (
-    machine_type    INTEGER,
-    var_name        TEXT,
-    offset_or_bitno INTEGER NOT NULL DEFAULT 0,
-    abs_min         REAL    NOT NULL DEFAULT 0,
-    abs_max         REAL    NOT NULL DEFAULT 0,
-    Min             REAL    NOT NULL DEFAULT 0,
-    Max             REAL    NOT NULL DEFAULT 0,
-    Pass            INTEGER NOT NULL DEFAULT 0,
-    description     TEXT
-);
+.read settings/preset_defs_schema.sql
 
 BEGIN;
 -- Machine type 0: the three definitions of the presets page.
