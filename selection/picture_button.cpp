@@ -2,31 +2,12 @@
 
 #include "outside/host/child_control.h"
 #include "outside/host/surface.h"
+#include "outside/kit/edges.h"
+#include "outside/kit/input_codes.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-int16_t buttonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int16_t shiftState(Qt::KeyboardModifiers m) {
-    int16_t s = 0;
-    if (m & Qt::ShiftModifier) s |= 1;
-    if (m & Qt::ControlModifier) s |= 2;
-    if (m & Qt::AltModifier) s |= 4;
-    return s;
-}
-
-}  // namespace
 
 PictureButton::PictureButton(QWidget* parent) : ControlWidget(parent, QStringLiteral("CommandButton")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -57,7 +38,7 @@ void PictureButton::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     update();
     const QPointF p = event->position();
-    MouseDown(buttonCode(event->button()), shiftState(event->modifiers()),
+    MouseDown(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
               static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
     event->accept();
 }
@@ -69,7 +50,7 @@ void PictureButton::release(QMouseEvent* event, bool mayClick) {
     pressed_ = false;
     update();
     const QPointF p = event->position();
-    MouseUp(buttonCode(event->button()), shiftState(event->modifiers()),
+    MouseUp(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
             static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
     if (mayClick && wasPressed && isEnabled() && event->button() == Qt::LeftButton &&
         rect().contains(p.toPoint())) {
@@ -91,13 +72,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     }
     // A raised edge, sunk while held, as the framework's buttons have.
     const QColor light(0xFF, 0xFF, 0xFF), dark(0x80, 0x80, 0x80);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(pressed_ ? dark : light);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(pressed_ ? light : dark);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    drawEdges(painter, rect().adjusted(0, 0, -1, -1), pressed_ ? dark : light, pressed_ ? light : dark);
 }
 
 PictureBox::PictureBox(QWidget* parent) : ControlWidget(parent, QStringLiteral("PictureBox")) {
