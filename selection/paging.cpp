@@ -3,9 +3,7 @@
 #include "selection/selection.h"
 
 #include "common/error_reporting.h"
-#include "outside/host/message_box.h"
 #include "outside/kit/vws_index.h"
-#include "selection/brand_store.h"
 #include "selection/picture_button.h"
 
 namespace {
