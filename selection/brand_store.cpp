@@ -26,8 +26,8 @@ std::array<const QString*, 4> fieldsOf(const BrandRecord& r) {
     return {&r.NameKurz, &r.NameLang, &r.FirmenName, &r.Code};
 }
 
-// A name that the file service could not resolve to an existing file opens nothing: SQLite
-// would take the empty name for a private temporary database.
+// A name that the file service could not resolve to an existing file ("") opens nothing and
+// is reported as the runtime's "File not found", naming the database as the control knows it.
 std::unique_ptr<Database> openBrandDatabase(const QString& fileName, Database::Mode mode) {
     if (fileName.isEmpty()) {
         throw Failure(53, QStringLiteral("File not found: '%1'").arg(kBrandDatabase));
