@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <initializer_list>
 
 namespace {
 
@@ -46,10 +47,8 @@ Selection::Selection(QWidget* parent) : ControlWidget(parent, QStringLiteral("Se
             PosObjekt(o, 0, 0, 0, 0, -1, 8, 1280, 15, 15, 0);
         });
     }
-    for (ChildControl* child : {static_cast<ChildControl*>(Down), static_cast<ChildControl*>(Up),
-                                static_cast<ChildControl*>(Ok), static_cast<ChildControl*>(Esc),
-                                static_cast<ChildControl*>(Picture2), static_cast<ChildControl*>(NeuAufnehmen),
-                                static_cast<ChildControl*>(Loeschen), static_cast<ChildControl*>(Uebernehmen)}) {
+    for (ChildControl* child :
+         std::initializer_list<ChildControl*>{Down, Up, Ok, Esc, Picture2, NeuAufnehmen, Loeschen, Uebernehmen}) {
         p([&] { PosObjekt(child, 0, 0, 0, 0, 0, 8, 1280, 15, 15, 0); });
     }
     p([&] { Ok->setPicture(HoleBild(standardPicture("OK"))); });
