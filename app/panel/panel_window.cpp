@@ -1,18 +1,13 @@
 #include "app/panel/panel_window.h"
 
 #include "common/scaling.h"
-#include "outside/components.h"
 #include "presets/tessaro.h"
-#include "outside/processdata/variable_access.h"
-#include "outside/processdata/variable_names.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-
-#include <exception>
 
 int panelHeight(int width) {
     switch (width) {
@@ -21,16 +16,6 @@ int panelHeight(int width) {
     case 1280: return 1024;
     default: return width * 1024 / 1280;
     }
-}
-
-int16_t effectivePanelWidth() {
-    int16_t width = 1280;
-    try {
-        width = sharedVariableAccess().ReadVariable(ProcessVariable::aufloesung()).toInteger();
-    } catch (const std::exception&) {
-        return 1280;
-    }
-    return (width < 800 || width > 1280) ? int16_t(1280) : width;
 }
 
 PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
@@ -43,13 +28,12 @@ PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void PanelWindow::createPage() {
-    // The page settles the panel's width while it is created (HoleAufloesung); the window
-    // follows it. Should the server not answer, the page falls back as the window does.
+    // The page settles the panel's width while it is created (HoleAufloesung: from 800 up to
+    // 1280, and 1280 when the server does not answer); the window follows it.
     auto* page = new Tessaro(this);
     page_ = page;
     page->move(0, 0);
-    const int settled = layoutValues().Aufloesung;
-    const int width = settled >= 800 && settled <= 1280 ? settled : effectivePanelWidth();
+    const int width = layoutValues().Aufloesung;
     panelSize_ = QSize(width, panelHeight(width));
     setFixedSize(panelSize_);
     setWindowTitle(QStringLiteral("tessaro-panel %1 × %2").arg(panelSize_.width()).arg(panelSize_.height()));

@@ -4,15 +4,10 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <cstdint>
 
 // The panel height that belongs to a width (600, 768, 1024); a width that is none of the
 // three keeps the design's proportions.
 int panelHeight(int width);
-
-// The effective panel width as the page settles it from "parameter<.aufloesung>": from 800 up
-// to the design width 1280, else 1280 (a value that cannot be read counts as 1280).
-int16_t effectivePanelWidth();
 
 class PanelWindow : public QWidget {
 public:
