@@ -6,21 +6,30 @@
 #include "outside/host/message_box.h"
 #include "outside/profile/profile_file.h"
 
+#include <optional>
+
 namespace {
 
 constexpr uint32_t bufferSize = 255;
 
+// The file to read or write: Datei, resolved through the file service when PfadHolen. A name
+// that cannot be resolved is reported under the caller's name, and nothing is read or written.
+std::optional<QString> fileToUse(const Procedure& p, const QString& Datei, bool PfadHolen) {
+    QString file = Datei;
+    if (PfadHolen && !p([&] { file = sharedFileService().ResolveFileName(Datei); })) return std::nullopt;
+    return file;
+}
+
 // Reads the entry as GetPrivateProfileStringA does with a default of 255 blanks (which the
-// function cuts to nothing): the characters copied. A name that cannot be resolved is
-// reported under the caller's name and nothing is read.
+// function cuts to nothing): the characters copied.
 QString readEntry(const Procedure& p, const QString& Sektion, const QString& Eintrag, const QString& Datei,
                   bool PfadHolen) {
-    QString file = Datei;
-    if (PfadHolen && !p([&] { file = sharedFileService().ResolveFileName(Datei); })) return {};
+    const std::optional<QString> file = fileToUse(p, Datei, PfadHolen);
+    if (!file) return {};
     static const QString blanks(bufferSize, QLatin1Char(' '));  // the default, cut to nothing
     QString buffer;
     uint32_t n = 0;
-    p([&] { n = GetPrivateProfileString(Sektion, Eintrag, blanks, buffer, bufferSize, file); });
+    p([&] { n = GetPrivateProfileString(Sektion, Eintrag, blanks, buffer, bufferSize, *file); });
     return buffer.left(static_cast<qsizetype>(n));
 }
 
@@ -71,8 +80,8 @@ Variant SaveIni(Variant Wert, QString Sektion, QString Eintrag, QString Datei, b
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
 
-    QString file = Datei;
-    if (PfadHolen && !p([&] { file = sharedFileService().ResolveFileName(Datei); })) return Variant(result);
-    p([&] { result = static_cast<int16_t>(WritePrivateProfileString(Sektion, Eintrag, text, file) != 0 ? 1 : 0); });
+    const std::optional<QString> file = fileToUse(p, Datei, PfadHolen);
+    if (!file) return Variant(result);
+    p([&] { result = static_cast<int16_t>(WritePrivateProfileString(Sektion, Eintrag, text, *file) != 0 ? 1 : 0); });
     return Variant(result);
 }
