@@ -21,6 +21,8 @@ std::vector<Page>& registry() {
 constexpr int kGap = 10;      // between cells
 constexpr int kCaption = 18;  // caption line above a cell
 
+int pixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
 }  // namespace
 
 bool registerPage(Page page) {
@@ -126,8 +128,8 @@ QImage Sheet::render() {
             }
             continue;
         }
-        const int w = static_cast<int>(std::lround(c->widthTwips / kTwipsPerPixel));
-        const int h = static_cast<int>(std::lround(c->heightTwips / kTwipsPerPixel));
+        const int w = pixels(c->widthTwips);
+        const int h = pixels(c->heightTwips);
         c->caption->adjustSize();
         const int cellW = std::max(w, c->caption->width());
         if (x > kGap && x + cellW > width_ - kGap) {
@@ -150,8 +152,8 @@ QImage Sheet::render() {
     // Every widget must come out at its design size on this panel, a pixel of rounding aside.
     for (const Cell* c : cells_) {
         if (!c->caption) continue;
-        const int w = static_cast<int>(std::lround(c->widthTwips / kTwipsPerPixel));
-        const int h = static_cast<int>(std::lround(c->heightTwips / kTwipsPerPixel));
+        const int w = pixels(c->widthTwips);
+        const int h = pixels(c->heightTwips);
         if (std::abs(c->widget->width() - w) > 1 || std::abs(c->widget->height() - h) > 1)
             notes_.push_back([=, this] {
                 return QStringLiteral("SIZE: '%1' is %2 x %3 px, its design size %4 x %5 px")
