@@ -46,7 +46,7 @@ def footer_key_size(width):
     # Footer: 19200 x 1620 twips at the design, eleven keys side by side with a gap of one
     # pixel, a margin of a sixteenth of its height above and below; a key draws its picture
     # inside an edge of 5 pixels and a padding of 4 (outside/panel/fusszeile.cpp, touch_key.cpp).
-    fx, fy = scale(width)
+    _, fy = scale(width)
     h = int(1620 * fy / 15)
     margin = max(1, h // 16)
     return width // 11 - 2 - 11, h - 2 * margin - 11
