@@ -6,6 +6,7 @@
 #include "outside/components.h"
 #include "outside/host/child_control.h"
 #include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
 
 #include <cmath>
 
@@ -30,6 +31,21 @@ ChildControl& object(ChildControl* o) {
 // Int(): the next whole number downwards, in single precision as the layout is computed.
 float intOf(float v) { return std::floor(v); }
 
+// The twips of one display pixel in the design's twips: twipsPerPixel² / designTwips.
+float pixelTwips(float twipsPerPixel, int16_t designTwips) {
+    return divide(twipsPerPixel * twipsPerPixel, static_cast<float>(designTwips));
+}
+
+// The height of the panels that exist (800 x 600, 1024 x 768, 1280 x 1024); 0 for any other width.
+int16_t panelHeightOf(int16_t width) {
+    switch (width) {
+    case 800: return 600;
+    case 1024: return 768;
+    case 1280: return 1024;
+    default: return 0;
+    }
+}
+
 // Int(length × factor / pixel) × twipsPerPixel: a scaled length on whole pixels.
 float scaledLength(float length, float factor, float pixel, float twipsPerPixel) {
     const float scaled = length * factor;
@@ -48,14 +64,8 @@ void resetLayoutValues() { layoutValues() = LayoutValues{}; }
 void HoleAufloesung(int16_t DesignBreite) {
     Procedure p{"HoleAufloesung"};
     LayoutValues& v = layoutValues();
-    int16_t DesignHoehe = 0;
-    switch (DesignBreite) {
-    case 800: DesignHoehe = 600; break;
-    case 1024: DesignHoehe = 768; break;
-    case 1280: DesignHoehe = 1024; break;
-    default: DesignHoehe = 0; break;
-    }
-    p([&] { v.Aufloesung = sharedVariableAccess().ReadVariable(QStringLiteral("parameter<.aufloesung>")).toInteger(); });
+    const int16_t DesignHoehe = panelHeightOf(DesignBreite);
+    p([&] { v.Aufloesung = sharedVariableAccess().ReadVariable(ProcessVariable::aufloesung()).toInteger(); });
     // The server's width counts only from 800 up to the design width.
     if (v.Aufloesung > DesignBreite || v.Aufloesung < 800) v.Aufloesung = DesignBreite;
     v.AufloesungText = QString::number(v.Aufloesung);
@@ -65,15 +75,9 @@ void HoleAufloesung(int16_t DesignBreite) {
     });
     p([&] { v.FaktorX = static_cast<float>(divide<double>(v.Aufloesung, DesignBreite)); });
     // Only the three panel heights that exist give a vertical factor; any other width keeps it.
-    double panelHeight = 0;
-    switch (v.Aufloesung) {
-    case 800: panelHeight = 600; break;
-    case 1024: panelHeight = 768; break;
-    case 1280: panelHeight = 1024; break;
-    default: break;
-    }
+    const int16_t panelHeight = panelHeightOf(v.Aufloesung);
     if (panelHeight != 0) p([&] { v.FaktorY = static_cast<float>(divide<double>(panelHeight, DesignHoehe)); });
-    p([&] { v.Arabisch = sharedVariableAccess().ReadVariable(QStringLiteral("Ch-1.param_client<.arabisch>")).toBoolean(); });
+    p([&] { v.Arabisch = sharedVariableAccess().ReadVariable(ProcessVariable::arabisch()).toBoolean(); });
 }
 
 void PosObjekt(ChildControl*& Objekt, float Hoehe, float Links, float Oben, float Breite,
@@ -83,8 +87,8 @@ void PosObjekt(ChildControl*& Objekt, float Hoehe, float Links, float Oben, floa
     const LayoutValues& v = layoutValues();
     float px = 0.0f;
     float py = 0.0f;
-    p([&] { px = divide(v.TwipsProPixelX * v.TwipsProPixelX, static_cast<float>(DesignTwipsX)); });
-    p([&] { py = divide(v.TwipsProPixelY * v.TwipsProPixelY, static_cast<float>(DesignTwipsY)); });
+    p([&] { px = pixelTwips(v.TwipsProPixelX, DesignTwipsX); });
+    p([&] { py = pixelTwips(v.TwipsProPixelY, DesignTwipsY); });
     const bool differs = v.Aufloesung != DesignBreite;
 
     if (SchriftAnpassen == True) {
@@ -138,9 +142,9 @@ int16_t KorrekturTwipPix(float Wert, int16_t Waagrecht, int16_t DesignBreite, in
     const LayoutValues& v = layoutValues();
     float pixel = 0.0f;
     if (Waagrecht == True) {
-        p([&] { pixel = divide(v.TwipsProPixelX * v.TwipsProPixelX, static_cast<float>(DesignTwipsX)); });
+        p([&] { pixel = pixelTwips(v.TwipsProPixelX, DesignTwipsX); });
     } else {
-        p([&] { pixel = divide(v.TwipsProPixelY * v.TwipsProPixelY, static_cast<float>(DesignTwipsY)); });
+        p([&] { pixel = pixelTwips(v.TwipsProPixelY, DesignTwipsY); });
     }
     int16_t result = 0;
     p([&] {
