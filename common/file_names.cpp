@@ -33,7 +33,7 @@ QPixmap HoleBild(const QString& Datei) {
     QPixmap result;
     const bool failed = silently([&] {
         QPixmap loaded = loadPicture(sharedFileService().ResolveFileName(Datei));
-        if (loaded.isNull()) throw Failure(481, QStringLiteral("Invalid picture"));
+        if (loaded.isNull()) throw Failure::invalidPicture();
         result = std::move(loaded);
     });
     if (failed) {

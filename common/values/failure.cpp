@@ -19,6 +19,7 @@ Failure Failure::invalidUseOfNull() { return {94, QStringLiteral("Invalid use of
 Failure Failure::noSuchMember() {
     return {438, QStringLiteral("Object doesn't support this property or method")};
 }
+Failure Failure::invalidPicture() { return {481, QStringLiteral("Invalid picture")}; }
 Failure Failure::fileNotFound() { return {53, QStringLiteral("File not found")}; }
 
 QString runtimeSource() {

@@ -23,6 +23,7 @@ public:
     static Failure objectNotSet();         // 91
     static Failure invalidUseOfNull();     // 94
     static Failure noSuchMember();         // 438
+    static Failure invalidPicture();       // 481
     static Failure fileNotFound();         // 53
 
 private:

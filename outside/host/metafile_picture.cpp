@@ -15,8 +15,6 @@ constexpr qsizetype kPlaceableHeaderBytes = 22;
 constexpr qsizetype kMetaHeaderBytes = 18;
 constexpr unsigned kMaxSide = 4096;  // pixels; beyond this a key picture is surely corrupt
 
-Failure invalidPicture() { return Failure(481, QStringLiteral("Invalid picture")); }
-
 uint16_t word(const QByteArray& d, qsizetype at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8));
 }
@@ -27,16 +25,16 @@ uint32_t dword(const QByteArray& d, qsizetype at) { return word(d, at) | (uint32
 void checkStructure(const QByteArray& d) {
     qsizetype at = 0;
     if (d.size() >= 4 && dword(d, 0) == kPlaceableKey) at = kPlaceableHeaderBytes;
-    if (d.size() < at + kMetaHeaderBytes) throw invalidPicture();
+    if (d.size() < at + kMetaHeaderBytes) throw Failure::invalidPicture();
     const uint16_t type = word(d, at);
     const uint16_t headerWords = word(d, at + 2);
-    if ((type != 1 && type != 2) || headerWords != 9) throw invalidPicture();
+    if ((type != 1 && type != 2) || headerWords != 9) throw Failure::invalidPicture();
     at += kMetaHeaderBytes;
     while (true) {
-        if (d.size() - at < 6) throw invalidPicture();
+        if (d.size() - at < 6) throw Failure::invalidPicture();
         const uint32_t words = dword(d, at);
         const uint16_t function = word(d, at + 4);
-        if (words < 3 || static_cast<qint64>(words) * 2 > d.size() - at) throw invalidPicture();
+        if (words < 3 || static_cast<qint64>(words) * 2 > d.size() - at) throw Failure::invalidPicture();
         at += static_cast<qsizetype>(words) * 2;
         if (function == 0) return;  // the end record
     }
@@ -61,7 +59,7 @@ public:
         if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
             if (api_) wmf_api_destroy(api_);
             api_ = nullptr;
-            throw invalidPicture();
+            throw Failure::invalidPicture();
         }
     }
     ~Session() {
@@ -74,7 +72,7 @@ public:
 
     wmfAPI* api() const { return api_; }
     void check(wmf_error_t result) const {
-        if (result != wmf_E_None || api_->err != wmf_E_None) throw invalidPicture();
+        if (result != wmf_E_None || api_->err != wmf_E_None) throw Failure::invalidPicture();
     }
     void open(QByteArray& data) {
         check(wmf_mem_open(api_, reinterpret_cast<unsigned char*>(data.data()), data.size()));
@@ -93,7 +91,7 @@ QImage renderMetafile(const QByteArray& source) {
     QByteArray data = source;  // libwmf reads through a non-const pointer
     Session session;
     wmf_gd_t* device = WMF_GD_GetData(session.api());
-    if (!(device->flags & WMF_GD_SUPPORTS_PNG)) throw invalidPicture();
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG)) throw Failure::invalidPicture();
     session.open(data);
 
     wmfD_Rect bbox;
@@ -101,7 +99,7 @@ QImage renderMetafile(const QByteArray& source) {
     unsigned width = 0;
     unsigned height = 0;
     session.check(wmf_display_size(session.api(), &width, &height, 96, 96));
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) throw invalidPicture();
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) throw Failure::invalidPicture();
 
     QByteArray png;
     device->type = wmf_gd_png;
@@ -114,6 +112,6 @@ QImage renderMetafile(const QByteArray& source) {
     session.check(wmf_play(session.api(), 0, &bbox));
 
     QImage image;
-    if (!image.loadFromData(png, "PNG")) throw invalidPicture();
+    if (!image.loadFromData(png, "PNG")) throw Failure::invalidPicture();
     return image;
 }

@@ -62,7 +62,7 @@ void Fußzeile::setTastenBild(int key, const QString& fileName) {
     try {
         fullName = sharedFileService().ResolveFileName(fileName);
         const QPixmap picture = loadPicture(fullName);
-        if (picture.isNull()) throw Failure(481, QStringLiteral("Invalid picture"));  // nothing to show
+        if (picture.isNull()) throw Failure::invalidPicture();  // nothing to show
         k.widget->setPicture(picture);
     } catch (const std::exception&) {
         // The key stays without a picture; the operator learns which file failed.
