@@ -1,6 +1,7 @@
 #include "outside/host/picture_loader.h"
 
 #include "common/values/failure.h"
+#include "outside/files/file_stamp.h"
 #include "outside/host/metafile_picture.h"
 
 #include <QFile>
@@ -11,41 +12,19 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
 #include <list>
 #include <optional>
 
 namespace {
 
-Failure invalidPicture() { return Failure(481, QStringLiteral("Invalid picture")); }
-
 // Key pictures are a few kilobytes; a metafile far larger is not one of ours.
 constexpr qint64 kMaxMetafileBytes = 16 * 1024 * 1024;
-
-qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-// What one stat says about a file: which file it is and when it last changed.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 size = 0;
-    qint64 modified = 0;  // nanoseconds since the epoch
-    qint64 changed = 0;   // status change (any write, rename or touch), nanoseconds
-
-    bool operator==(const FileStamp&) const = default;
-};
 
 // The stamp of a regular file; nothing for a missing file, a folder or a name stat refuses.
 std::optional<FileStamp> stampOf(const QString& fullFileName) {
     struct stat st {};
     if (::stat(QFile::encodeName(fullFileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return FileStamp{st.st_dev, st.st_ino, qint64(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-}
-
-qint64 nowNanoseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return nanoseconds(t);
+    return fileStampOf(st);
 }
 
 qint64 bytesOf(const QPixmap& picture) {
@@ -55,13 +34,13 @@ qint64 bytesOf(const QPixmap& picture) {
 QPixmap decode(const QString& fullFileName, qint64 size) {
     if (QFileInfo(fullFileName).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0) {
         QFile file(fullFileName);
-        if (size > kMaxMetafileBytes || !file.open(QIODevice::ReadOnly)) throw invalidPicture();
+        if (size > kMaxMetafileBytes || !file.open(QIODevice::ReadOnly)) throw Failure::invalidPicture();
         return QPixmap::fromImage(renderMetafile(file.readAll()));
     }
     QImageReader reader(fullFileName);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
-    if (image.isNull()) throw invalidPicture();
+    if (image.isNull()) throw Failure::invalidPicture();
     return QPixmap::fromImage(image);
 }
 

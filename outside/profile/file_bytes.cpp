@@ -1,9 +1,10 @@
 #include "outside/profile/file_bytes.h"
 
+#include "outside/files/file_stamp.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -17,24 +18,9 @@ constexpr long long marginNs = 3'000'000'000LL;
 constexpr std::size_t keptFiles = 16;
 constexpr qsizetype largestKept = 1 << 20;
 
-long long ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
-
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modified = 0;
-    long long changed = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-Identity identityOf(const struct stat& s) {
-    return {s.st_dev, s.st_ino, s.st_size, ns(s.st_mtim), ns(s.st_ctim)};
-}
-
 struct Kept {
     QByteArray name;  // native file name
-    Identity identity;
+    FileStamp identity;
     QByteArray bytes;
     unsigned long long used = 0;  // for dropping the least recently used
 };
@@ -78,7 +64,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
         struct stat info {};
         if (::stat(native.constData(), &info) != 0) return failureOf(errno);
         if (!S_ISREG(info.st_mode)) return FileRead::Failed;
-        const Identity now = identityOf(info);
+        const FileStamp now = fileStampOf(info);
         std::lock_guard lock(s.mutex);
         for (Kept& k : s.files) {
             if (k.name == native && k.identity == now) {
@@ -90,8 +76,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     }
 
     // Taken before the file is looked at: a change at or after this moment is newer than it.
-    timespec before{};
-    clock_gettime(CLOCK_REALTIME, &before);
+    const qint64 readAt = nowNanoseconds();
     // Not blocking: a pipe or a device in the place of an INI file is refused, not waited on.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return failureOf(errno);
@@ -101,8 +86,8 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     ::close(fd);
     if (result != FileRead::Ok) return result;
 
-    const Identity identity = identityOf(info);
-    const bool settled = identity.modified < ns(before) - marginNs && identity.changed < ns(before) - marginNs &&
+    const FileStamp identity = fileStampOf(info);
+    const bool settled = identity.modified < readAt - marginNs && identity.changed < readAt - marginNs &&
                          bytes.size() == static_cast<qsizetype>(info.st_size);
     std::lock_guard lock(s.mutex);
     std::erase_if(s.files, [&](const Kept& k) { return k.name == native; });
