@@ -41,7 +41,6 @@ public:
     }
     void append(const QString& line) { list_->appendPlainText(line); }
     void clear() { list_->clear(); }
-    QString text() const { return list_->toPlainText(); }
 
 private:
     QPlainTextEdit* list_;
