@@ -2,6 +2,10 @@
 // The codes that the kit's mouse and key events carry, as the automation interface has them:
 // the button (1 left, 2 right, 4 middle, 0 any other) and the shift state (1 Shift, 2 Ctrl,
 // 4 Alt, added up).
+#include "common/values/event.h"
+#include "outside/host/child_control.h"
+
+#include <QMouseEvent>
 #include <Qt>
 #include <cstdint>
 
@@ -22,6 +26,14 @@ inline int16_t buttonCode(Qt::MouseButton b) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+// Raises a MouseDown or MouseUp event for a mouse event: button, shift state, and the
+// position in twips.
+inline void raiseMouse(const Event<int16_t, int16_t, float, float>& raise, const QMouseEvent& event) {
+    const QPointF p = event.position();
+    raise(buttonCode(event.button()), shiftState(event.modifiers()), static_cast<float>(p.x() * kTwipsPerPixel),
+          static_cast<float>(p.y() * kTwipsPerPixel));
 }
 
 }  // namespace input_codes

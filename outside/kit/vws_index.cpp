@@ -10,9 +10,6 @@
 #include <QPainter>
 #include <QTextOption>
 
-using input_codes::buttonCode;
-using input_codes::shiftState;
-
 VWSIndex::VWSIndex(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSIndex")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     applyFont();
@@ -73,7 +70,7 @@ void VWSIndex::setFontClass(const QString& fontClass) {
 }
 
 void VWSIndex::setAlignment(int alignment) {
-    if (alignment < 0 || alignment > 5) throw Failure(380, QStringLiteral("Invalid property value"), runtimeSource());
+    if (alignment < 0 || alignment > 5) throw Failure(380, QStringLiteral("Invalid property value"));
     alignment_ = alignment;
     update();
 }
@@ -114,16 +111,12 @@ void VWSIndex::paintEvent(QPaintEvent*) {
 }
 
 void VWSIndex::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseDown(buttonCode(event->button()), shiftState(event->modifiers()),
-              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    input_codes::raiseMouse(MouseDown, *event);
     event->accept();
 }
 
 void VWSIndex::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseUp(buttonCode(event->button()), shiftState(event->modifiers()),
-            static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
-    if (event->button() == Qt::LeftButton && rect().contains(p.toPoint())) Click();
+    input_codes::raiseMouse(MouseUp, *event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Click();
     event->accept();
 }

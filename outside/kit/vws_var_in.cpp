@@ -94,8 +94,6 @@ void VWSVarIn::paintEvent(QPaintEvent*) {
 }
 
 void VWSVarIn::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    MouseDown(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
-              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    input_codes::raiseMouse(MouseDown, *event);
     event->accept();
 }
