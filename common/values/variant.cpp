@@ -208,15 +208,13 @@ VariantArray VariantArray::ofValues(std::vector<Variant> values) {
     return array;
 }
 
-int VariantArray::lbound(int dimension) const {
+const VariantArray::Bounds& VariantArray::boundsOf(int dimension) const {
     if (dimension < 1 || dimension > dimensions()) throw Failure::subscriptOutOfRange();
-    return bounds_[static_cast<std::size_t>(dimension - 1)].lower;
+    return bounds_[static_cast<std::size_t>(dimension - 1)];
 }
 
-int VariantArray::ubound(int dimension) const {
-    if (dimension < 1 || dimension > dimensions()) throw Failure::subscriptOutOfRange();
-    return bounds_[static_cast<std::size_t>(dimension - 1)].upper;
-}
+int VariantArray::lbound(int dimension) const { return boundsOf(dimension).lower; }
+int VariantArray::ubound(int dimension) const { return boundsOf(dimension).upper; }
 
 std::size_t VariantArray::offset(std::initializer_list<int> index) const {
     if (index.size() != bounds_.size()) throw Failure::subscriptOutOfRange();
@@ -234,11 +232,7 @@ Variant& VariantArray::at(std::initializer_list<int> index) { return items_[offs
 const Variant& VariantArray::at(std::initializer_list<int> index) const { return items_[offset(index)]; }
 
 bool VariantArray::operator==(const VariantArray& other) const {
-    if (bounds_.size() != other.bounds_.size() || items_ != other.items_) return false;
-    for (std::size_t i = 0; i < bounds_.size(); ++i) {
-        if (bounds_[i].lower != other.bounds_[i].lower || bounds_[i].upper != other.bounds_[i].upper) return false;
-    }
-    return true;
+    return bounds_ == other.bounds_ && items_ == other.items_;
 }
 
 bool isNumericText(const QString& text) {

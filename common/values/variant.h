@@ -72,7 +72,11 @@ private:
 // Index checks raise "Subscript out of range" (9).
 class VariantArray {
 public:
-    struct Bounds { int lower; int upper; };
+    struct Bounds {
+        int lower;
+        int upper;
+        bool operator==(const Bounds&) const = default;
+    };
 
     VariantArray() = default;
     explicit VariantArray(std::vector<Bounds> bounds);
@@ -91,6 +95,7 @@ public:
     bool operator==(const VariantArray& other) const;
 
 private:
+    const Bounds& boundsOf(int dimension) const;  // dimension from 1; raises 9 outside
     std::size_t offset(std::initializer_list<int> index) const;
     std::vector<Bounds> bounds_;
     std::vector<Variant> items_;
