@@ -1,6 +1,7 @@
 #include "outside/processdata/embedded_server.h"
 
 #include "outside/processdata/server_state.h"
+#include "outside/processdata/variable_names.h"
 
 #include <algorithm>
 #include <new>
@@ -16,7 +17,7 @@ constexpr int brandFirstRow = 13;
 constexpr int brandLastRow = 15;
 
 const QString& machineSheet() {
-    static const QString key = QStringLiteral("_pp");
+    static const QString key = DataLinkItems::sheet();
     return key;
 }
 
