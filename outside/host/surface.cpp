@@ -34,23 +34,20 @@ void fillCovered(QPainter& painter, const QPointF& a, const QPointF& b) {
     painter.fillRect(QRectF(from, to), painter.pen().color());
 }
 
+// QPainter draws integer and floating lines through their own paths: each keeps its own.
+template <typename Point>
+void drawLineOrFill(QPainter& painter, const Point& a, const Point& b) {
+    if (coversRectangle(painter, a, b)) {
+        fillCovered(painter, a, b);
+    } else {
+        painter.drawLine(a, b);
+    }
+}
+
 }  // namespace
 
-void drawPixelLine(QPainter& painter, const QPoint& a, const QPoint& b) {
-    if (coversRectangle(painter, a, b)) {
-        fillCovered(painter, a, b);
-    } else {
-        painter.drawLine(a, b);
-    }
-}
-
-void drawPixelLine(QPainter& painter, const QPointF& a, const QPointF& b) {
-    if (coversRectangle(painter, a, b)) {
-        fillCovered(painter, a, b);
-    } else {
-        painter.drawLine(a, b);
-    }
-}
+void drawPixelLine(QPainter& painter, const QPoint& a, const QPoint& b) { drawLineOrFill(painter, a, b); }
+void drawPixelLine(QPainter& painter, const QPointF& a, const QPointF& b) { drawLineOrFill(painter, a, b); }
 
 void Surface::line(float x1, float y1, float x2, float y2, QColor color, int lineWidth) {
     calls_.push_back({DrawCall::Shape::Line, x1, y1, x2, y2, color, lineWidth});
