@@ -20,7 +20,6 @@
 // The control never hides itself and never ends its own activation: the host does both.
 #include "common/values/checked_array.h"
 #include "common/values/event.h"
-#include "common/values/variant.h"
 #include "outside/host/surface.h"
 #include "outside/host/timer.h"
 #include "outside/kit/control_widget.h"
@@ -29,6 +28,7 @@
 #include <QString>
 #include <cstdint>
 
+class Variant;
 class VWSIndex;
 class PictureButton;
 class PictureBox;
