@@ -92,12 +92,9 @@ QString FindeIniEintrag(QString Sektion, QString Eintrag, bool Meldung) {
             }
         }
     });
-    if (!found) {
-        value.clear();
-        if (Meldung) {
-            MsgBox(QStringLiteral("Section [") + Sektion + QStringLiteral("] or Entry '") + Eintrag +
-                   QStringLiteral("' in file '") + IniDatei + QStringLiteral("' not found"));
-        }
+    if (!found && Meldung) {
+        MsgBox(QStringLiteral("Section [") + Sektion + QStringLiteral("] or Entry '") + Eintrag +
+               QStringLiteral("' in file '") + IniDatei + QStringLiteral("' not found"));
     }
     return value;
 }
