@@ -17,8 +17,7 @@ VWSVarIn::VWSVarIn(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSV
 }
 
 void VWSVarIn::setValue(const Variant& value) {
-    value_ = value;
-    update();
+    showValue(value);
     if (varName_.isEmpty()) return;
     Variant written = value;
     sharedVariableAccess().WriteVariable(varName_, written);
@@ -26,9 +25,14 @@ void VWSVarIn::setValue(const Variant& value) {
 
 Variant VWSVarIn::ReadValue() {
     if (varName_.isEmpty()) return value_;
-    value_ = sharedVariableAccess().ReadVariable(varName_);
-    update();
+    showValue(sharedVariableAccess().ReadVariable(varName_));
     return value_;
+}
+
+void VWSVarIn::showValue(const Variant& value) {
+    if (value_ == value) return;  // a cyclic refresh hands the same value again and again
+    value_ = value;
+    update();
 }
 
 QString VWSVarIn::Text() const {

@@ -1,8 +1,9 @@
 #pragma once
 // VWSVarIn: a value field, optionally bound to a process variable by name. Setting the value
-// shows it and, when bound, writes it to the variable through the shared VariableAccess; a
-// failing write raises its Failure to the caller (the field shows the new value all the
-// same, so the operator's entry is not lost). The field never takes a value from the server
+// shows it (repainting only when it differs from the value shown) and, when bound, writes it
+// to the variable through the shared VariableAccess, the same value again too; a failing
+// write raises its Failure to the caller (the field shows the new value all the same, so the
+// operator's entry is not lost). The field never takes a value from the server
 // by itself, so that an update can not overwrite a pending entry: the page reads the variable
 // when it wants to (ReadValue).
 //
@@ -58,6 +59,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showValue(const Variant& value);  // repaints only when the value changes
     QString varName_;
     Variant value_;
     QString upperLimit_;

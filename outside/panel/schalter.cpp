@@ -9,6 +9,7 @@ Schalter::Schalter(int16_t index, QWidget* parent)
     : ControlWidget(parent, QStringLiteral("Schalter")), index_(index) {}
 
 void Schalter::setZustand(bool on) {
+    if (zustand_ == on) return;  // the cyclic refresh puts the same state again
     zustand_ = on;
     update();
 }
