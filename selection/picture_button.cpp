@@ -1,6 +1,5 @@
 #include "selection/picture_button.h"
 
-#include "outside/host/child_control.h"
 #include "outside/host/surface.h"
 #include "outside/kit/edges.h"
 #include "outside/kit/input_codes.h"
@@ -37,9 +36,7 @@ bool PictureButton::event(QEvent* event) {
 void PictureButton::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     update();
-    const QPointF p = event->position();
-    MouseDown(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
-              static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    input_codes::raiseMouse(MouseDown, *event);
     event->accept();
 }
 
@@ -49,11 +46,9 @@ void PictureButton::release(QMouseEvent* event, bool mayClick) {
     const bool wasPressed = pressed_;
     pressed_ = false;
     update();
-    const QPointF p = event->position();
-    MouseUp(input_codes::buttonCode(event->button()), input_codes::shiftState(event->modifiers()),
-            static_cast<float>(p.x() * kTwipsPerPixel), static_cast<float>(p.y() * kTwipsPerPixel));
+    input_codes::raiseMouse(MouseUp, *event);
     if (mayClick && wasPressed && isEnabled() && event->button() == Qt::LeftButton &&
-        rect().contains(p.toPoint())) {
+        rect().contains(event->position().toPoint())) {
         Click();
     }
     event->accept();
