@@ -17,8 +17,8 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
+#include <utility>
 
 class ErrorDisplay;
 

@@ -7,7 +7,6 @@
 #include "common/values/variant.h"
 #include "outside/kit/control_widget.h"
 
-#include <QColor>
 #include <cstdint>
 
 class VWSIndex : public ControlWidget {
