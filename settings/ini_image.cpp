@@ -71,7 +71,7 @@ bool OpenIni(QString Datei, bool PfadHolen, bool Meldung) {
 }
 
 void CloseIni() {
-    if (IniOffen) IniOffen = false;
+    IniOffen = false;
 }
 
 QString FindeIniEintrag(QString Sektion, QString Eintrag, bool Meldung) {
