@@ -162,15 +162,15 @@ void parse(const QString& content, const QString& fullName) {
 // UTF-8 as the table is written; a byte-order mark of UTF-16 (a spreadsheet's "Unicode text")
 // is read as such, so that a table saved that way still works.
 QString decode(const QByteArray& bytes) {
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
-        QStringDecoder decoder(bytes.startsWith("\xff\xfe") ? QStringDecoder::Utf16LE
-                                                            : QStringDecoder::Utf16BE);
-        QString text = decoder(bytes);
-        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-        return text;
+    const bool littleEndian = bytes.startsWith("\xff\xfe");
+    QString text;
+    if (littleEndian || bytes.startsWith("\xfe\xff")) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decoder(bytes);
+    } else {
+        text = QString::fromUtf8(bytes);
     }
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // spreadsheet BOM
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // the byte-order mark
     return text;
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-class ChildControl;
 class QLabel;
 class TouchKey;
 
