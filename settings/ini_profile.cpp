@@ -5,6 +5,7 @@
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
 #include "outside/profile/profile_file.h"
+#include "settings/text_case.h"
 
 #include <optional>
 
@@ -49,7 +50,7 @@ QString LoadIniString(QString Sektion, QString Eintrag, QString Datei, bool Pfad
 
 bool LoadIniBoolean(QString Sektion, QString Eintrag, QString Datei, bool PfadHolen, bool Meldung) {
     Procedure p{QStringLiteral("LoadIniBoolean")};
-    const QString value = readEntry(p, Sektion, Eintrag, Datei, PfadHolen).toUpper();
+    const QString value = upperCased(readEntry(p, Sektion, Eintrag, Datei, PfadHolen));
     const bool isTrue = value == QLatin1String("TRUE");
     if (Meldung && (value.isEmpty() || (!isTrue && value != QLatin1String("FALSE")))) notFound(Sektion, Eintrag, Datei);
     return isTrue;
