@@ -45,7 +45,6 @@ public:
         : names_(std::move(names)), values_(std::move(values)) {}
 
     int columnCount() const { return static_cast<int>(values_.size()); }
-    const QStringList& columnNames() const { return *names_; }
     // The value of a column by position (0-based) or by name (exact, then without regard to
     // letter case, as SQLite matches column names). An unknown column raises Failure 3265
     // ("Item not found in this collection"), as a field looked up by a wrong name does.
