@@ -157,8 +157,7 @@ void preselectStartBrand(SelectionState& s) {
 
 void placePage(SelectionState& s) {
     s.Versatz = s.Gewaehlt >= 1 ? static_cast<int16_t>(s.Gewaehlt - 1) : int16_t{0};
-    if (s.Anzahl < s.Versatz + kPageRows) s.Versatz = static_cast<int16_t>(s.Anzahl - kPageRows);
-    if (s.Versatz < 0) s.Versatz = 0;
+    if (s.Anzahl < s.Versatz + kPageRows) s.Versatz = lastPageOffset(s.Anzahl);
 }
 
 void writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p) {

@@ -51,8 +51,7 @@ void Selection::stepTowardsEnd() {
         Versatz = addInteger(Versatz, 1);
     } else {
         // A held Up keeps ticking at the end: the page stays on the last ten brands.
-        Versatz = subtractInteger(Anzahl, kPageRows);
-        if (Versatz < 0) Versatz = 0;
+        Versatz = lastPageOffset(Anzahl);
     }
     Anzeigen();
 }

@@ -21,6 +21,12 @@ inline constexpr int16_t kListCapacity = 100;
 // Rows on one page.
 inline constexpr int16_t kPageRows = 10;
 
+// The page offset (Versatz) that shows the last ten brands of a list of `Anzahl`, or the whole
+// list from its first brand when it has ten or fewer.
+inline int16_t lastPageOffset(int16_t Anzahl) {
+    return Anzahl > kPageRows ? static_cast<int16_t>(Anzahl - kPageRows) : int16_t{0};
+}
+
 struct SelectionState {
     bool Gestartet = false;   // from a start call with True to the next start call with False
     bool Bearbeiten = false;  // edit mode (Start_E with True); choose mode after Start_S with True
