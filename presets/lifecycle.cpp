@@ -265,10 +265,15 @@ void Tessaro::releaseDataLink(const Procedure& p) {
     StaticVantic.reset();
 }
 
-void Tessaro::createDataLink() {
-    auto& factory = componentFactories().dataLink;
+std::unique_ptr<::StaticVantic> Tessaro::newDataLink() {
+    const auto& factory = componentFactories().dataLink;
     std::unique_ptr<::StaticVantic> link = factory ? factory() : nullptr;
     if (!link) throw Failure(429, QStringLiteral("Can't create object"), QStringLiteral("StaticVantic"));
+    return link;
+}
+
+void Tessaro::createDataLink() {
+    std::unique_ptr<::StaticVantic> link = newDataLink();
     // Events wait while a message box of the library is open, like the timer's ticks.
     ::StaticVantic* key = link.get();
     link->OnNewData.connect([this, key] { runWhenNoModalBox(key, [this] { StaticVantic_OnNewData(); }); });

@@ -23,6 +23,10 @@ bool brauchbar(const Variant& antwort, bool erfolg) {
 
 }  // namespace
 
+void Tessaro::dataLinkMessage() {
+    MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+}
+
 void Tessaro::StaticVantic_OnNewData() {
     // Failures here are shown to the operator, not reported to the error display: each failing
     // statement opens the data link's message box, and the handler goes on with the next one.
@@ -30,7 +34,7 @@ void Tessaro::StaticVantic_OnNewData() {
     bool erfolg = true;
     Variant antwort;  // receives both replies in turn
     const auto fehler = [&](const Failure&) {
-        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+        dataLinkMessage();
         erfolg = false;
     };
     const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };

@@ -3,7 +3,6 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "outside/host/message_box.h"
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_key.h"
 #include "outside/kit/vws_var_in.h"
@@ -123,7 +122,7 @@ void Tessaro::UserControl_Show() {
     // to the operator; the page then works on without live brand data.
     releaseDataLink(p);
     const auto linkFailed = [this](const Failure&) {
-        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+        dataLinkMessage();
     };
     p.handled([&] { createDataLink(); }, linkFailed);
     p.handled(

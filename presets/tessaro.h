@@ -172,8 +172,14 @@ private:
     void setOwnSize(float width, float height);
     // Disconnects and releases the data link (a failing Disconnect is reported through p).
     void releaseDataLink(const Procedure& p);
-    // Creates a data link through the registered factory and connects its events.
+    // A new data-link object from the registered factory; none raises "Can't create object"
+    // (429). Show's link and the write's own link both come from here.
+    static std::unique_ptr<::StaticVantic> newDataLink();
+    // Creates Show's data link and connects its events.
     void createDataLink();
+    // The data link's message box, for every failure of the link that the operator is shown:
+    // "'Global.xls' " and the language text of "Standard.1000", OK only.
+    void dataLinkMessage();
     // Footer keys 10 and 11 back to their normal meaning: key 10 grey and locked with its own
     // picture, key 11 the exit key, both with this machine's key numbers. Each statement runs
     // through `step`, which applies the caller's failure convention.

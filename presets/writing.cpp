@@ -4,7 +4,6 @@
 
 #include "common/error_reporting.h"
 #include "outside/components.h"
-#include "outside/host/message_box.h"
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/panel/schalter.h"
@@ -17,17 +16,6 @@
 using namespace page_layout;
 
 namespace {
-
-// A data link of its own for the write, created on its first use: a creation that fails is
-// the failure of the request that needed it, and the next request tries again.
-::StaticVantic& schreibVerbindung(std::unique_ptr<::StaticVantic>& link) {
-    if (!link) {
-        const auto& factory = componentFactories().dataLink;
-        if (factory) link = factory();
-        if (!link) throw Failure(429, QStringLiteral("Can't create object"), QStringLiteral("StaticVantic"));
-    }
-    return *link;
-}
 
 // Stores a value in section "Project" of "Parameter\Program.ini". An entry that was not
 // written fails like any other statement, so that the operator never takes a value that was
@@ -49,10 +37,16 @@ void Tessaro::WerteSchreiben() {
     // and the next statement runs.
     Procedure p{"WerteSchreiben"};
     const auto fehler = [&](const Failure&) {
-        MsgBox(QString::fromLatin1(kDataLinkMessagePrefix) + VWLanguage.GetText(QString::fromLatin1(kDataLinkMessageKey)));
+        dataLinkMessage();
     };
     const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };
+    // A data link of its own for the write, created on its first use: a creation that fails is
+    // the failure of the request that needed it, and the next request tries again.
     std::unique_ptr<::StaticVantic> schreibLink;
+    const auto schreibVerbindung = [&]() -> ::StaticVantic& {
+        if (!schreibLink) schreibLink = newDataLink();
+        return *schreibLink;
+    };
 
     // No cyclic read runs between the writes.
     schritt([&] { TimerZyklus.setEnabled(false); });
@@ -73,7 +67,7 @@ void Tessaro::WerteSchreiben() {
             blockFirma[1] = int16_t(2);
             schritt([&] {
                 Variant werte(VariantArray::ofValues(blockFirma));
-                schreibVerbindung(schreibLink).SendData(DataLinkItems::companyRequest(), werte, 5000);
+                schreibVerbindung().SendData(DataLinkItems::companyRequest(), werte, 5000);
             });
             std::vector<Variant> blockMarke(4);
             schritt([&] { blockMarke[0] = Sollwert(2)->Text(); });
@@ -82,7 +76,7 @@ void Tessaro::WerteSchreiben() {
             blockMarke[3] = int16_t(1);
             schritt([&] {
                 Variant werte(VariantArray::ofValues(blockMarke));
-                schreibVerbindung(schreibLink).SendData(DataLinkItems::brandRequest(), werte, 5000);
+                schreibVerbindung().SendData(DataLinkItems::brandRequest(), werte, 5000);
             });
         } else if (i == 5) {
             schritt([&] {
