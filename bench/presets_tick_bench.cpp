@@ -16,9 +16,9 @@
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
 #include "settings/ini_profile.h"
+#include "tests/support/paint_counter.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -52,22 +52,6 @@ struct ShownPage {
     }
     std::unique_ptr<QWidget> window;
     Tessaro* page = nullptr;
-};
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* root) : root_(root) { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    long count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            (watched == root_ || root_->isAncestorOf(static_cast<QWidget*>(watched))))
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget* root_;
 };
 
 void IniReadPlusFiveWrites(benchmark::State& state) {

@@ -6,9 +6,8 @@
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "tests/presets/page_fixture.h"
+#include "tests/support/paint_counter.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -285,25 +284,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutServer,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- repaints -------------------------------------------------------------------------------------
-
-// Counts the paint events of a widget and its children.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* root) : root_(root) { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            (watched == root_ || root_->isAncestorOf(static_cast<QWidget*>(watched))))
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget* root_;
-};
 
 TEST_F(Refresh, ATickWhoseValuesDidNotChangeRepaintsNothing) {
     files.programIni = QStringLiteral("[Project]\r\nManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=30\r\n");
