@@ -38,6 +38,7 @@
 #include "presets/tessaro.h"
 #include "settings/settings_state.h"
 #include "tests/outside/host/picture_files.h"
+#include "tests/support/preset_defs_table.h"
 #include "tests/support/recorders.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Readable QStrings in the failures of GoogleTest.
@@ -79,11 +81,6 @@ struct DefinitionRow {
     int pass = 0;
     int offset = 0;
 };
-
-inline const char* kPresetDefsSchema =
-    "CREATE TABLE PRESET_DEFS (machine_type INTEGER, var_name TEXT, offset_or_bitno INTEGER NOT NULL DEFAULT 0, "
-    "abs_min REAL NOT NULL DEFAULT 0, abs_max REAL NOT NULL DEFAULT 0, Min REAL NOT NULL DEFAULT 0, "
-    "Max REAL NOT NULL DEFAULT 0, Pass INTEGER NOT NULL DEFAULT 0, description TEXT)";
 
 // The files of the installation, written when the page is first created. Empty text: the
 // file is not written at all.
@@ -176,20 +173,10 @@ protected:
         QFile::remove(path(QStringLiteral("Tessaro/Tessaro.mdb")));
         SQLite::Database db(path(QStringLiteral("Tessaro/Tessaro.mdb")).toStdString(),
                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec(kPresetDefsSchema);
-        for (const DefinitionRow& r : rows) {
-            SQLite::Statement q(db, "INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, "
-                                    "abs_max, Min, Max, Pass) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            q.bind(1, r.machineType);
-            q.bind(2, r.name.toStdString());
-            q.bind(3, r.offset);
-            q.bind(4, r.absMin);
-            q.bind(5, r.absMax);
-            q.bind(6, r.min);
-            q.bind(7, r.max);
-            q.bind(8, r.pass);
-            q.exec();
-        }
+        db.exec(preset_defs_table::schemaScript());
+        for (const DefinitionRow& r : rows)
+            preset_defs_table::add(db, {std::to_string(r.machineType), r.name.toStdString(), r.offset, r.absMin,
+                                        r.absMax, r.min, r.max, r.pass});
     }
 
     // Every picture the page and its brand list load, at the three widths.

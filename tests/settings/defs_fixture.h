@@ -2,6 +2,7 @@
 // A definitions database "Tessaro\Tessaro.mdb" in a temporary installation folder, made from
 // the schema script of PRESET_DEFS, with rows added through a second connection.
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/preset_defs_table.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -22,11 +23,7 @@ class DefsFixture : public SettingsFixture {
 protected:
     DefsFixture() { createDatabase(schemaScript()); }
 
-    static std::string schemaScript() {
-        QFile f(QStringLiteral(TESSARO_SOURCE_DIR "/settings/preset_defs_schema.sql"));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "schema script";
-        return f.readAll().toStdString();
-    }
+    static std::string schemaScript() { return preset_defs_table::schemaScript(); }
 
     std::string dbPath() const { return path(QStringLiteral("Tessaro/Tessaro.mdb")).toStdString(); }
 
@@ -42,19 +39,8 @@ protected:
     // Adds a row; machine_type goes in as an integer when it is a plain number, else as text.
     int64_t add(const DefRow& r) const {
         SQLite::Database db = connection();
-        SQLite::Statement s(db,
-                            "INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, Pass)"
-                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        if (r.machine_type) s.bind(1, *r.machine_type); else s.bind(1);
-        if (r.var_name) s.bind(2, *r.var_name); else s.bind(2);
-        s.bind(3, r.offset_or_bitno);
-        s.bind(4, r.abs_min);
-        s.bind(5, r.abs_max);
-        s.bind(6, r.Min);
-        s.bind(7, r.Max);
-        s.bind(8, r.Pass);
-        s.exec();
-        return db.getLastInsertRowid();
+        return preset_defs_table::add(db, {r.machine_type, r.var_name, r.offset_or_bitno, r.abs_min, r.abs_max, r.Min,
+                                           r.Max, r.Pass});
     }
 
     // One column of a row as text ("<null>" for NULL), as SQLite holds it.
