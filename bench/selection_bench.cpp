@@ -12,6 +12,7 @@
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "selection/selection.h"
+#include "tests/outside/host/picture_files.h"
 
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -35,7 +36,7 @@ public:
         for (const char* name : {"Standard/OK_1280.gif", "Standard/ESC_1280.gif", "Standard/F_up_1280.gif",
                                  "Standard/F_down_1280.gif", "Tessaro/Tessaro_Neu_1280.gif",
                                  "Tessaro/Tessaro_Abbruch_1280.gif", "Tessaro/Tessaro_OK_1280.gif"}) {
-            files.write(QLatin1String(name), onePixelGif());
+            files.write(QLatin1String(name), picture_files::gif());
         }
         files.makeFolder(QStringLiteral("Parameter"));
         SQLite::Database db(path(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);

@@ -22,6 +22,3 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-// A GIF89a of 1 × 1 pixel, for key pictures whose content does not matter.
-QByteArray onePixelGif();
