@@ -22,11 +22,6 @@ ComponentFactories defaults() {
     return f;
 }
 
-ComponentFactories& factories() {
-    static ComponentFactories instance = defaults();
-    return instance;
-}
-
 std::unique_ptr<FileService>& fileServiceSlot() {
     static std::unique_ptr<FileService> slot;
     return slot;
@@ -49,17 +44,20 @@ T& createOnce(std::unique_ptr<T>& slot, const Factory& factory) {
 
 }  // namespace
 
-ComponentFactories& componentFactories() { return factories(); }
+ComponentFactories& componentFactories() {
+    static ComponentFactories instance = defaults();
+    return instance;
+}
 
 void restoreDefaultComponents() {
     releaseSharedComponents();
-    factories() = defaults();
+    componentFactories() = defaults();
 }
 
-FileService& sharedFileService() { return createOnce(fileServiceSlot(), factories().fileService); }
+FileService& sharedFileService() { return createOnce(fileServiceSlot(), componentFactories().fileService); }
 
 VariableAccess& sharedVariableAccess() {
-    return createOnce(variableAccessSlot(), factories().variableAccess);
+    return createOnce(variableAccessSlot(), componentFactories().variableAccess);
 }
 
 void releaseSharedComponents() {
