@@ -20,16 +20,14 @@ VWSIndex::~VWSIndex() { language::removeListener(listenerId_); }
 
 void VWSIndex::setTextKey(const QString& key) {
     key_ = key;
-    hasText_ = false;
-    text_.clear();
+    text_.reset();
     update();
 }
 
-QString VWSIndex::Text() const { return hasText_ ? text_ : language::text(key_); }
+QString VWSIndex::Text() const { return text_ ? *text_ : language::text(key_); }
 
 void VWSIndex::setText(const QString& text) {
     text_ = text;
-    hasText_ = true;
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>
+#include <optional>
 
 class VWSIndex : public ControlWidget {
 public:
@@ -59,8 +60,7 @@ protected:
 private:
     void applyFont();
     QString key_;
-    QString text_;
-    bool hasText_ = false;
+    std::optional<QString> text_;  // set by member 28, shown instead of the key's text
     int32_t backColor_ = 0xC0C0C0;
     int32_t foreColor_ = 0;
     float fontSize_ = 18;
