@@ -32,7 +32,8 @@ const PadKey kPad[] = {
     {u'-', "\u00B1", 3, 0}, {u'0', "0", 3, 1}, {u'.', ".", 3, 2}, {u'\r', "OK", 3, 3},
 };
 
-bool limitOf(const QString& text, double& value) {
+// Numeric text (a limit, or a value read from the machine as " 15") as its number.
+bool numberOf(const QString& text, double& value) {
     if (!isNumericText(text)) return false;
     value = QLocale::c().toDouble(text.trimmed());
     return true;
@@ -90,7 +91,7 @@ Eingabemaske::Eingabemaske(QWidget* parent) : ControlWidget(parent, QStringLiter
 void Eingabemaske::setOffen(bool open) {
     offen_ = open;
     if (open) {
-        entry_ = ziel_ ? ziel_->Text().trimmed() : QString();
+        entry_ = startEntry();
         fresh_ = true;
         message_->clear();
         setFocus();
@@ -105,6 +106,8 @@ void Eingabemaske::setZiel(VWSVarIn* field) {
 
 VWSVarIn* Eingabemaske::Ziel() const { return ziel_.data(); }
 
+QString Eingabemaske::startEntry() const { return ziel_ ? ziel_->Text().trimmed() : QString(); }
+
 QString Eingabemaske::message() const { return message_->text(); }
 
 TouchKey* Eingabemaske::keyFor(QChar key) const {
@@ -117,7 +120,7 @@ void Eingabemaske::press(QChar key) {
     if (key == u'\r') return accept();
     if (key == u'\x1b') {
         message_->clear();
-        entry_ = ziel_ ? ziel_->Text().trimmed() : QString();
+        entry_ = startEntry();
         showState();
         Eingabefertig();
         return;
@@ -150,18 +153,18 @@ void Eingabemaske::accept() {
         return;
     }
     const QString text = entry_.trimmed();
-    if (!isNumericText(text)) {
+    double v = 0;
+    if (!numberOf(text, v)) {
         message_->setText(text.isEmpty() ? wording("Standard.16010", "Please enter a number.")
                                          : wording("Standard.16011", "'%1' is not a number.", text));
         return;
     }
-    const double v = QLocale::c().toDouble(text);
     double limit = 0;
-    if (limitOf(ziel_->LowerLimit(), limit) && v < limit) {
+    if (numberOf(ziel_->LowerLimit(), limit) && v < limit) {
         message_->setText(wording("Standard.16012", "Too small: the lowest value is %1.", shown(limit)));
         return;
     }
-    if (limitOf(ziel_->UpperLimit(), limit) && v > limit) {
+    if (numberOf(ziel_->UpperLimit(), limit) && v > limit) {
         message_->setText(wording("Standard.16013", "Too large: the highest value is %1.", shown(limit)));
         return;
     }
@@ -172,9 +175,9 @@ void Eingabemaske::accept() {
     // text the page read from the machine (" 15").
     bool changed = true;
     try {
+        double before = 0;
         if (old.isNumeric()) changed = old.toDouble() != v;
-        else if (old.kind() == Variant::Kind::String && isNumericText(old.toString()))
-            changed = QLocale::c().toDouble(old.toString().trimmed()) != v;
+        else if (old.kind() == Variant::Kind::String && numberOf(old.toString(), before)) changed = before != v;
     } catch (const Failure&) {
         changed = true;
     }
@@ -194,8 +197,8 @@ void Eingabemaske::accept() {
 
 void Eingabemaske::showState() {
     double lo = 0, hi = 0;
-    const bool hasLo = ziel_ && limitOf(ziel_->LowerLimit(), lo);
-    const bool hasHi = ziel_ && limitOf(ziel_->UpperLimit(), hi);
+    const bool hasLo = ziel_ && numberOf(ziel_->LowerLimit(), lo);
+    const bool hasHi = ziel_ && numberOf(ziel_->UpperLimit(), hi);
     if (hasLo && hasHi) limits_->setText(QStringLiteral("%1 \u2026 %2").arg(shown(lo), shown(hi)));
     else if (hasHi) limits_->setText(QStringLiteral("\u2264 %1").arg(shown(hi)));
     else if (hasLo) limits_->setText(QStringLiteral("\u2265 %1").arg(shown(lo)));

@@ -46,6 +46,7 @@ protected:
 
 private:
     void accept();
+    QString startEntry() const;  // the field's value as the entry starts from it
     void showState();
     void layoutParts();
     bool offen_ = false;
