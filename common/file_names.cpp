@@ -31,17 +31,15 @@ QString HoleOCXNamen() {
 
 QPixmap HoleBild(const QString& Datei) {
     QPixmap result;
+    // The message names the resolved file; a name the service refuses is shown as given, so
+    // that the operator still learns which picture is missing.
+    QString shown = Datei;
     const bool failed = silently([&] {
-        QPixmap loaded = loadPicture(sharedFileService().ResolveFileName(Datei));
+        shown = sharedFileService().ResolveFileName(Datei);
+        QPixmap loaded = loadPicture(shown);
         if (loaded.isNull()) throw Failure::invalidPicture();
         result = std::move(loaded);
     });
-    if (failed) {
-        // The name is resolved again for the message; a name the service refuses is shown as
-        // given, so that the operator still learns which picture is missing.
-        QString shown = Datei;
-        silently([&] { shown = sharedFileService().ResolveFileName(Datei); });
-        MsgBox(QStringLiteral("Picture '") + shown + QStringLiteral("' can not be loaded !"));
-    }
+    if (failed) MsgBox(QStringLiteral("Picture '") + shown + QStringLiteral("' can not be loaded !"));
     return result;
 }
