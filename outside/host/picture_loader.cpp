@@ -132,8 +132,8 @@ QPixmap loadPicture(const QString& fullFileName) {
     if (!stamp) {
         cache().drop(fullFileName);
         // Qt resources have no stat of their own; they are read as before, and never kept.
-        if (fullFileName.startsWith(u':') && QFileInfo(fullFileName).isFile())
-            return decode(fullFileName, QFileInfo(fullFileName).size());
+        const QFileInfo resource(fullFileName);
+        if (fullFileName.startsWith(u':') && resource.isFile()) return decode(fullFileName, resource.size());
         throw Failure::fileNotFound();
     }
     if (std::optional<QPixmap> kept = cache().find(fullFileName, *stamp)) return *kept;
