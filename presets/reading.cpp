@@ -16,23 +16,6 @@
 
 using namespace page_layout;
 
-namespace {
-
-// Gives a value field its value. A value equal to the one shown is only handed to the bound
-// variable again, as setting the field does, without repainting: the cyclic refresh sets the
-// same value every 500 ms.
-void setzeWert(VWSVarIn& feld, const Variant& wert) {
-    if (!(feld.Value() == wert)) {
-        feld.setValue(wert);
-        return;
-    }
-    if (feld.VarName().isEmpty()) return;
-    Variant geschrieben = wert;
-    sharedVariableAccess().WriteVariable(feld.VarName(), geschrieben);
-}
-
-}  // namespace
-
 void Tessaro::normalKeysTenAndEleven(const std::function<void(const std::function<void()>&)>& step) {
     step([&] { Fußzeile->setTastenHintergrund(10, kLightGrey); });
     step([&] { Fußzeile->setTastenFreigabe(10, false); });
@@ -61,7 +44,7 @@ void Tessaro::WerteLesen(bool NurLesen) {
         if (i == 5) {
             p([&] {
                 const bool zustand = sharedVariableAccess().ReadVariable(ProcessVariable::bdeManuellerStillstand()).toBoolean();
-                if (Schalter(5)->Zustand() != zustand) Schalter(5)->setZustand(zustand);
+                Schalter(5)->setZustand(zustand);
             });
         } else if (i == 7) {
             // The timer lives in the panel's INI file; a missing file, section or key reads as
@@ -71,7 +54,8 @@ void Tessaro::WerteLesen(bool NurLesen) {
                 s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
                                   QString::fromLatin1(kProgramIni), true, false);
             });
-            p([&] { setzeWert(*SollwertZahl(7), isNumericText(s) ? Variant(s) : Variant(int16_t(0))); });
+            // The field repaints only when the value changed; its bound variable is written each time.
+            p([&] { SollwertZahl(7)->setValue(isNumericText(s) ? Variant(s) : Variant(int16_t(0))); });
             for (int n = 1; n <= MaschinenAnzahl; ++n) {
                 // Designations exist for machines 1 to 5: a machine above 5 fails here.
                 p([&] {
