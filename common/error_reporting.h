@@ -12,7 +12,7 @@
 //   - handled(step, handler): the local handler; the failure goes to the procedure's own
 //     handler, no report;
 //   - the untrapped sequence is a plain call: its failure passes to the caller's step.
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <QString>
 #include <cstdint>

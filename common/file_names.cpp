@@ -1,8 +1,8 @@
 #include "common/file_names.h"
 
 #include "common/error_reporting.h"
-#include "common/values/failure.h"
-#include "common/values/library_name.h"
+#include "values/failure.h"
+#include "values/library_name.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"

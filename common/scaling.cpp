@@ -1,8 +1,8 @@
 #include "common/scaling.h"
 
 #include "common/error_reporting.h"
-#include "common/values/failure.h"
-#include "common/values/variant.h"
+#include "values/failure.h"
+#include "values/variant.h"
 #include "outside/components.h"
 #include "outside/host/child_control.h"
 #include "outside/processdata/variable_access.h"

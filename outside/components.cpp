@@ -1,6 +1,6 @@
 #include "outside/components.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/errordisplay/qt_error_display.h"
 #include "outside/files/file_service.h"

@@ -23,8 +23,8 @@
 // Many child controls carry the name of their kind (Header, Feld, Schalter, Fußzeile,
 // Eingabemaske, IniEingabe, Selection, EingabeZeile, Tastatur): inside this class the plain
 // name is the member, and the kind is written with "::" (::Header).
-#include "common/values/checked_array.h"
-#include "common/values/variant.h"
+#include "values/checked_array.h"
+#include "values/variant.h"
 #include "outside/host/surface.h"
 #include "outside/host/timer.h"
 #include "outside/kit/control_widget.h"

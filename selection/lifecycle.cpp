@@ -4,7 +4,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "common/scaling.h"
-#include "common/values/variant.h"
+#include "values/variant.h"
 #include "outside/kit/vws_index.h"
 #include "selection/picture_button.h"
 

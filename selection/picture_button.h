@@ -8,7 +8,7 @@
 // (the scroll timer) is stopped.
 //
 // PictureBox is a plain container with a back colour that holds other child controls.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <QPixmap>

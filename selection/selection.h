@@ -18,8 +18,8 @@
 // arrive synchronously from inside the control's own handlers.
 //
 // The control never hides itself and never ends its own activation: the host does both.
-#include "common/values/checked_array.h"
-#include "common/values/event.h"
+#include "values/checked_array.h"
+#include "values/event.h"
 #include "outside/host/surface.h"
 #include "outside/host/timer.h"
 #include "outside/kit/control_widget.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The state of one brand list control: the brand record that the control and its host
 // exchange, and the list with its count, choice and page.
-#include "common/values/checked_array.h"
+#include "values/checked_array.h"
 
 #include <QString>
 #include <cstdint>

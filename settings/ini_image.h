@@ -9,7 +9,7 @@
 // must begin with entry + "=", and the value is the rest of the line as it stands.
 // Lines end at CR, CR LF or a lone LF; a UTF-8 byte-order mark at the start is skipped; the
 // file is decoded in the profile code page (outside/profile/code_page.h).
-#include "common/values/checked_array.h"
+#include "values/checked_array.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Single-entry access to INI files through the profile-file functions
 // (outside/profile/profile_file.h): each call reads or writes the file as it is on disk now.
 // File names are resolved through the file service when PfadHolen is True, else used as given.
-#include "common/values/variant.h"
+#include "values/variant.h"
 
 #include <QString>
 

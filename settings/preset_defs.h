@@ -8,8 +8,8 @@
 // the query is rowid order. A save runs in one transaction: a crash or a second writer leaves
 // the old table or the new one, never a mix. A database locked by another writer is waited
 // for a bounded time (Database::defaultBusyTimeoutMs), then reported; the table is untouched.
-#include "common/values/checked_array.h"
-#include "common/values/variant.h"
+#include "values/checked_array.h"
+#include "values/variant.h"
 
 #include <QString>
 #include <array>

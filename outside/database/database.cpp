@@ -1,6 +1,6 @@
 #include "outside/database/database.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>

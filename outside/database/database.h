@@ -17,7 +17,7 @@
 //     reported (SQLITE_BUSY, number sqliteFailureBase + 5).
 //   - The file must exist: opening never creates one (a missing file, or an empty name, is a
 //     Failure with sqliteCantOpenFailure).
-#include "common/values/variant.h"
+#include "values/variant.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "outside/errordisplay/qt_error_display.h"
 
-#include "common/values/library_name.h"
+#include "values/library_name.h"
 #include "outside/errordisplay/error_display.h"
 
 #include <QApplication>

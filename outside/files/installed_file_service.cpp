@@ -1,6 +1,6 @@
 #include "outside/files/installed_file_service.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/files/file_service.h"
 
 #include <QCoreApplication>

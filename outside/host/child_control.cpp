@@ -1,6 +1,6 @@
 #include "outside/host/child_control.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <QWidget>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "outside/host/message_box.h"
 
-#include "common/values/library_name.h"
+#include "values/library_name.h"
 #include "outside/components.h"
 #include "outside/host/modal.h"
 

@@ -1,6 +1,6 @@
 #include "outside/host/metafile_picture.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>

@@ -1,6 +1,6 @@
 #include "outside/host/picture_loader.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/files/file_stamp.h"
 #include "outside/host/metafile_picture.h"
 

@@ -2,7 +2,7 @@
 // A timer of a control: Enabled, Interval and one tick handler, as the host framework's timer.
 // Ticks run on the user-interface thread; while a message box of the library is open they
 // wait and run once after it closes. Tests call tick() instead of waiting.
-#include "common/values/event.h"
+#include "values/event.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The codes that the kit's mouse and key events carry, as the automation interface has them:
 // the button (1 left, 2 right, 4 middle, 0 any other) and the shift state (1 Shift, 2 Ctrl,
 // 4 Alt, added up).
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/host/child_control.h"
 
 #include <QMouseEvent>

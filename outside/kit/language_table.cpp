@@ -1,6 +1,6 @@
 #include "outside/kit/language_table.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 

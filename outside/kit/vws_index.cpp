@@ -1,6 +1,6 @@
 #include "outside/kit/vws_index.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/host/surface.h"
 #include "outside/kit/input_codes.h"
 #include "outside/kit/language_table.h"

@@ -3,8 +3,8 @@
 // language, following a language switch at once, unless a text was set (member 28), which
 // it then shows instead. Text is plain text, never markup. Touches raise MouseDown on the
 // press, MouseUp and Click on the release (Click only when released over the label).
-#include "common/values/event.h"
-#include "common/values/variant.h"
+#include "values/event.h"
+#include "values/variant.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // 37 to 40 arrows, …) and, for keys that give a character, KeyPress (character code: 8
 // backspace, 13 Enter, 27 Escape, otherwise the character's code). LostFocus follows the
 // loss of the focus.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

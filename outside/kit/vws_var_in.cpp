@@ -1,6 +1,6 @@
 #include "outside/kit/vws_var_in.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/components.h"
 #include "outside/host/surface.h"
 #include "outside/kit/edges.h"

@@ -9,8 +9,8 @@
 //
 // Limits are texts, as the page hands them over: member 21 receives the upper limit, the
 // LowerLimit member the lower one. The input mask shows them and refuses values outside.
-#include "common/values/event.h"
-#include "common/values/variant.h"
+#include "values/event.h"
+#include "values/variant.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "outside/panel/eingabe_zeile.h"
 
-#include "common/values/variant.h"
+#include "values/variant.h"
 #include "outside/kit/panel_font.h"
 
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // 1013 Enter (raises Ende with the text), 1027 Escape (raises Ende with Vorgabe: the edit is
 // dropped), 2011 Home, 2013 Delete, 2014 End, 2020 cursor left, 2022 cursor right. Other
 // codes and control characters do nothing. Insertion stops at MaxLaenge characters.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "outside/panel/eingabemaske.h"
 
-#include "common/values/failure.h"
-#include "common/values/variant.h"
+#include "values/failure.h"
+#include "values/variant.h"
 #include "outside/kit/edges.h"
 #include "outside/kit/language_table.h"
 #include "outside/kit/panel_font.h"

@@ -6,7 +6,7 @@
 // EingabeAenderung follows each change of the field's value, Eingabefertig the end of the
 // input (OK or ESC); the page closes the mask then. Its messages are shared panel texts of
 // the language table ("Standard.16010" to "Standard.16014"), English where it has none.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <QPointer>

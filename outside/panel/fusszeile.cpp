@@ -1,6 +1,6 @@
 #include "outside/panel/fusszeile.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"

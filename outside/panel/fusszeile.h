@@ -5,7 +5,7 @@
 // raises TasteClick with the key's position 1 to 11; a locked key raises nothing.
 // A picture that cannot be loaded leaves its key without a picture and shows one message
 // "Picture '<full name>' can not be loaded !".
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <array>

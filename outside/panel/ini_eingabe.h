@@ -7,7 +7,7 @@
 // LostFocus follows the loss of the keyboard focus. The row names are shared panel texts
 // of the language table ("Standard.16001" to "Standard.16003"), English where it has none,
 // and follow a change of language.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Schalter: one switch of a switch array (the page uses element 5). It shows its state
 // (Zustand) and, while Bedienbar, raises SchalterGedrückt with its index on a touch; the
 // touch does not change the state: the page decides.
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // 2020 left, 2022 right). Shift and AltGr (the third level: @ { [ ] } \ ~ | ² ³ µ) latch for
 // one character; Caps stays until pressed again.
 // The keys fill whatever size the keyboard is given (11200 x 3570 or 13890 x 5895 twips).
-#include "common/values/event.h"
+#include "values/event.h"
 #include "outside/kit/control_widget.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The data link "StaticVantic": blocks of machine data named by item texts such as
 // "_pp!b4,b13-b16", announced by OnNewData. A failing call raises a Failure.
-#include "common/values/event.h"
-#include "common/values/variant.h"
+#include "values/event.h"
+#include "values/variant.h"
 
 #include <QString>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // when the command cell "_pp!b1" is written; tests inject faults. Every failure it raises is a
 // Failure numbered in the server's own range (ServerError) with a description and the source
 // "ProcessDataServer". Formats and grammar: docs/processdata.md.
-#include "common/values/variant.h"
+#include "values/variant.h"
 
 #include <QString>
 #include <QStringList>

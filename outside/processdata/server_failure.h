@@ -1,7 +1,7 @@
 #pragma once
 // The failures that the embedded process-data server raises: a number of ServerError, a
 // description, and the server as their source.
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 inline QString serverSource() { return QStringLiteral("ProcessDataServer"); }
 

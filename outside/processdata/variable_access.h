@@ -1,7 +1,7 @@
 #pragma once
 // Single process variables of the process-data server, by name. A failing call raises a
 // Failure with the server's error number and description.
-#include "common/values/variant.h"
+#include "values/variant.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 //   crash_child ini FILE        SaveIni of two values in turn into FILE
 //   crash_child defs ROOT       loads the definitions of Tessaro\Tessaro.mdb below ROOT, sets
 //                               Min and Max of every one to the next generation number, saves
-#include "common/values/variant.h"
+#include "values/variant.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/files/installed_file_service.h"

@@ -1,7 +1,7 @@
 // LoadIniString, LoadIniBoolean and SaveIni on real files of the installation folder.
 #include "settings/ini_profile.h"
 
-#include "common/values/variant.h"
+#include "values/variant.h"
 #include "tests/settings/settings_fixture.h"
 
 namespace {

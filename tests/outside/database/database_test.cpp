@@ -1,7 +1,7 @@
 // The database engine wrapper on real SQLite files.
 #include "outside/database/database.h"
 
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The installed file service on a real installation tree in a temporary folder.
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 #include "tests/common/qt_printers.h"

@@ -1,7 +1,7 @@
 // The host framework's pieces that every control stands on: the modal message box and what
 // waits while it is open, twips geometry, colour values.
-#include "common/values/failure.h"
-#include "common/values/library_name.h"
+#include "values/failure.h"
+#include "values/library_name.h"
 #include "outside/components.h"
 #include "outside/host/child_control.h"
 #include "outside/host/message_box.h"

@@ -1,6 +1,6 @@
 // The picture loader's cache: a picture is decoded once while its file stays the same, and a
 // file that changed in any way (rewritten, replaced, deleted, spoilt) is read anew.
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/host/picture_loader.h"
 #include "tests/outside/host/picture_files.h"
 

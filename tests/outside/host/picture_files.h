@@ -1,6 +1,6 @@
 #pragma once
 // Picture files for tests, written byte by byte where Qt has no writer (GIF, metafiles).
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/host/picture_loader.h"
 
 #include <QByteArray>

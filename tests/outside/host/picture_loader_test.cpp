@@ -1,4 +1,4 @@
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/host/picture_loader.h"
 #include "tests/outside/host/picture_files.h"
 

@@ -5,7 +5,7 @@
 #include "outside/kit/vws_lang_select.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/processdata/variable_access.h"
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "tests/outside/kit/temp_files.h"
 #include "tests/support/recorders.h"
 

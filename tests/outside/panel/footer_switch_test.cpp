@@ -1,5 +1,5 @@
 // The footer's keys and the switch, touched through Qt Test on real widgets.
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/panel/touch_key.h"

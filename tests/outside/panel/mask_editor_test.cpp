@@ -1,6 +1,6 @@
 // The numeric input mask on a value field with limits, and the definition editor's limits
 // and access level, touched through Qt Test on real widgets.
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/components.h"
 #include "outside/kit/language_table.h"
 #include "outside/kit/vws_var_in.h"

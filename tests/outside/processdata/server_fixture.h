@@ -1,7 +1,7 @@
 #pragma once
 // Tests on the process's embedded server: each starts from a fresh server and an empty event
 // queue, and counts the events of the links it listens to.
-#include "common/values/failure.h"
+#include "values/failure.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
 

@@ -1,4 +1,4 @@
-#include "common/values/library_name.h"
+#include "values/library_name.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
-#include "common/values/variant.h"
+#include "values/variant.h"
 
-#include "common/values/checked_array.h"
-#include "common/values/failure.h"
+#include "values/checked_array.h"
+#include "values/failure.h"
 
 #include <QRegularExpression>
 #include <cmath>

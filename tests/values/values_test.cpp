@@ -1,5 +1,5 @@
-#include "common/values/checked_array.h"
-#include "common/values/variant.h"
+#include "values/checked_array.h"
+#include "values/variant.h"
 #include "tests/common/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Arrays with the bounds the automation declarations give them (1 To 10 and so on). An index
 // outside the bounds raises "Subscript out of range" (9) instead of touching memory.
-#include "common/values/failure.h"
+#include "values/failure.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "common/values/failure.h"
+#include "values/failure.h"
 
-#include "common/values/library_name.h"
+#include "values/library_name.h"
 
 Failure::Failure(int32_t number, QString description, QString source)
     : number_(number), description_(std::move(description)),
