@@ -12,6 +12,10 @@ packages=(
   fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # The fuzz targets and the sanitizer build: clang with its sanitizer and libFuzzer runtimes,
+  # built with Ninja; the language table's round trip through a spreadsheet.
+  clang libclang-rt-14-dev ninja-build
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do
