@@ -22,7 +22,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$panel" "$@"
 fi
 
-out=${SCREENSHOT_DIR:-$build/screenshots}
+out=$(realpath -m "${SCREENSHOT_DIR:-$build/screenshots}")
 mkdir -p "$out"
 echo "run-panel: no display found (DISPLAY and WAYLAND_DISPLAY are unset): writing screenshots instead."
 for width in 800 1024 1280; do
