@@ -1,6 +1,8 @@
-// The file service on a name whose exact spelling exists must cost no directory scan: one stat
-// and a little text work. The plain stat of the same path runs in the same program for
-// comparison; names in other letter cases show what the scan costs when it is needed.
+// The file service beside a plain stat of the same file, in the same run:
+//   - a name whose exact spelling exists: one stat and a little text work; goal within 1.5
+//     times the stat;
+//   - a name in another letter case (every installation copied from a Windows panel): goal
+//     within 3 times the stat, on folders that have not changed for seconds, as a panel's.
 #include "bench/support/temporary_installation.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"

@@ -1,13 +1,19 @@
-// Showing the presets page up to its first painted frame, at 1280 x 1024 pixels, on the built
-// sample installation with the embedded process-data server seeded from its simulation file
-// (operator at level 5, so that every footer key gets its picture):
+// Showing the presets page up to its first painted frame, at 800 x 600, 1024 x 768 and
+// 1280 x 1024 pixels, on the built sample installation with the embedded process-data server
+// seeded from its simulation file (operator at level 5, so that every footer key gets its
+// picture). Each case's time is the time until the first painted frame; after it the window
+// is grabbed into an image (QWidget::grab paints it once more), and the counter "grabbed"
+// gives the time shown, painted and grabbed:
 //   - ShowPresetsPage: the window holding a created page is shown (the page runs its Show:
-//     INI file, definitions database, values, frame, footer pictures, data link, timer) and
-//     the events are processed until the page has painted;
+//     INI file, definitions database, values, frame, footer pictures, data link, timer), the
+//     events are processed until the page has painted, then the window is grabbed;
 //   - ShowPresetsPageDecodingPictures: the same with the picture loader's cache emptied before
-//     each Show, so that the eleven footer pictures are decoded again, as on the first Show;
-//   - ShowEmptyWidget, the floor: the same for a window holding an empty widget of the same
-//     size that paints its background.
+//     each Show, so that the footer pictures are decoded again, as on the first Show;
+//   - PaintSamePixels, the floor: the same pixels (texts, pictures, frame) drawn by one
+//     QPainter pass into an image of the page's size: the page's painting, recorded once
+//     into a QPicture, replayed into a QImage;
+//   - ShowEmptyWidget, a second floor: a window holding an empty widget of the same size that
+//     paints its background, shown until painted and grabbed.
 // Creating the page and destroying the window are outside the measured time.
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
@@ -19,6 +25,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -26,6 +36,14 @@
 #include <memory>
 
 namespace {
+
+QSize panelSize(int width) {
+    switch (width) {
+    case 800: return {800, 600};
+    case 1024: return {1024, 768};
+    default: return {1280, 1024};
+    }
+}
 
 // Notes the first paint of the widget it watches.
 class PaintWatch : public QObject {
@@ -37,55 +55,101 @@ public:
     }
 };
 
-void setUpInstallation() {
-    useSampleInstallation().setVariable(ProcessVariable::passwort(), Variant(int16_t{5}));
+void setUpInstallation(int width) {
+    EmbeddedServer& server = useSampleInstallation();
+    server.setVariable(ProcessVariable::passwort(), Variant(int16_t{5}));
+    server.setVariable(ProcessVariable::aufloesung(), Variant(int16_t(width)));
 }
 
-// Shows the window and processes events until `watched` has painted; the seconds it took.
-double showUntilPainted(QWidget& window, QWidget& watched) {
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Shows the window, processes events until `watched` has painted, and grabs the window; the
+// seconds until painted, and until grabbed.
+struct Shown {
+    double painted;
+    double grabbed;
+};
+Shown showUntilPaintedAndGrab(QWidget& window, QWidget& watched) {
     PaintWatch watch;
     watched.installEventFilter(&watch);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     window.show();
     while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const auto end = std::chrono::steady_clock::now();
+    const auto painted = Clock::now();
+    const QPixmap pixels = window.grab();
+    const auto end = Clock::now();
+    benchmark::DoNotOptimize(pixels.cacheKey());
     watched.removeEventFilter(&watch);
-    return std::chrono::duration<double>(end - start).count();
+    return {seconds(start, painted), seconds(start, end)};
 }
 
 // The page created and shown once per iteration; with `decodePictures` the picture cache is
 // emptied first (not measured), as on the first Show after the panel program started.
 void showPage(benchmark::State& state, bool decodePictures) {
-    setUpInstallation();
+    const int width = static_cast<int>(state.range(0));
+    setUpInstallation(width);
+    const BenchReports reports;
+    double grabbed = 0;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
-        window->resize(1280, 1024);
+        window->resize(panelSize(width));
         auto* page = new Tessaro(window.get());
         if (decodePictures) clearPictureCache();
-        state.SetIterationTime(showUntilPainted(*window, *page));
+        const Shown shown = showUntilPaintedAndGrab(*window, *page);
+        state.SetIterationTime(shown.painted);
+        grabbed += shown.grabbed;
         window.reset();
     }
-    state.counters["reports"] = reportsSoFar();
+    reports.put(state);
+    state.counters["grabbed"] = benchmark::Counter(grabbed, benchmark::Counter::kAvgIterations);
 }
 
 void ShowPresetsPage(benchmark::State& state) { showPage(state, false); }
-BENCHMARK(ShowPresetsPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowPresetsPage)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ShowPresetsPageDecodingPictures(benchmark::State& state) { showPage(state, true); }
-BENCHMARK(ShowPresetsPageDecodingPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowPresetsPageDecodingPictures)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PaintSamePixels(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    setUpInstallation(width);
+    QWidget window;
+    window.resize(panelSize(width));
+    auto* page = new Tessaro(&window);
+    window.show();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QPicture recorded;
+    page->render(&recorded);  // every drawing of the page and its children, as painter commands
+    window.hide();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, recorded);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["picture_bytes"] = recorded.size();
+}
+BENCHMARK(PaintSamePixels)->Arg(800)->Arg(1024)->Arg(1280)->Unit(benchmark::kMillisecond);
 
 void ShowEmptyWidget(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    double grabbed = 0;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
-        window->resize(1280, 1024);
+        window->resize(panelSize(width));
         auto* empty = new QWidget(window.get());
-        empty->setGeometry(0, 0, 1280, 1024);
+        empty->setGeometry(QRect(QPoint(), panelSize(width)));
         empty->setAutoFillBackground(true);
-        state.SetIterationTime(showUntilPainted(*window, *empty));
+        const Shown shown = showUntilPaintedAndGrab(*window, *empty);
+        state.SetIterationTime(shown.painted);
+        grabbed += shown.grabbed;
         window.reset();
     }
+    state.counters["grabbed"] = benchmark::Counter(grabbed, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(ShowEmptyWidget)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowEmptyWidget)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,13 @@
-// The brand list's two database operations on a table of 100 brands, each beside its floor:
-//   - StartTrue: Start_S with True (read the table, preselect the start brand, place the page,
-//     draw the ten rows); floor: open the file, read the four columns of 100 rows, close.
-//   - OkEditMode: Ok in edit mode (store 100 brands over 100 rows in one transaction, then
-//     the two events); floor: open, one transaction of 100 updates through one prepared
-//     statement, close.
+// The brand list's two database operations on brand tables of 10, 100 and 1,000 rows (the
+// list holds 100: a larger table is reported once per reading and its other rows are left
+// alone), each beside its floor in the same run:
+//   - StartTrue: Start_S with True on a shown control (read the table, preselect the start
+//     brand, place the page, set the ten rows), then the control repainted, so that its rows
+//     are painted; floor: open the file, read the four columns of the rows, close, then ten
+//     labels of the rows' size and font given their texts and painted.
+//   - OkEditMode: Ok in edit mode (store the list over the table's rows in one transaction,
+//     then the two events); floor: open, one transaction of the same updates through one
+//     prepared statement, close.
 // The installation lives in a temporary folder on the same file system as the tests'.
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
@@ -11,13 +15,17 @@
 #include "common/module_state.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
+#include "outside/kit/vws_index.h"
 #include "selection/selection.h"
 #include "tests/outside/host/picture_files.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -25,10 +33,10 @@ namespace {
 
 QString text(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
 
-// A sample installation with a brand table of 100 rows.
+// A sample installation with a brand table of `rows` rows.
 class Installation {
 public:
-    Installation() {
+    explicit Installation(int rows) {
         resetCommonState();
         embeddedServer().setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
         embeddedServer().setVariable(ProcessVariable::arabisch(), Variant(false));
@@ -43,7 +51,7 @@ public:
         db.exec("CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT)");
         SQLite::Transaction t(db);
         SQLite::Statement insert(db, "INSERT INTO Brand VALUES (?, ?, ?, ?)");
-        for (int n = 1; n <= 100; ++n) {
+        for (int n = 1; n <= rows; ++n) {
             insert.bind(1, text("B", n).toStdString());
             insert.bind(2, text("Long brand name ", n).toStdString());
             insert.bind(3, text("Company ", n).toStdString());
@@ -57,48 +65,97 @@ public:
     TemporaryInstallation files;
 };
 
-void StartTrue(benchmark::State& state) {
-    Installation install;
-    Selection s;
-    for (auto _ : state) {
-        s.Start_S(QString(), "Long brand name 60", "B60", "Company 60", "C60", true);
-        benchmark::DoNotOptimize(s.state().Gewaehlt);
+// The rows of the list the start chooses: the brand in the middle of the table.
+int chosenOf(int rows) { return rows > 100 ? 60 : (rows + 1) / 2; }
+
+// A control shown in a panel-sized window, every event of the showing processed.
+struct ShownSelection {
+    ShownSelection() {
+        window.resize(1280, 1024);
+        selection = new Selection(&window);
+        window.show();
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
-    if (s.state().Anzahl != 100 || s.state().Gewaehlt != 60 || reportsSoFar()) state.SkipWithError("unexpected state");
+    QWidget window;
+    Selection* selection = nullptr;
+};
+
+void StartTrue(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
+    ShownSelection shown;
+    Selection& s = *shown.selection;
+    const BenchReports reports;
+    const int n = chosenOf(rows);
+    const QString lang = text("Long brand name ", n), kurz = text("B", n), firma = text("Company ", n), code = text("C", n);
+    for (auto _ : state) {
+        s.Start_S(QString(), lang, kurz, firma, code, true);
+        s.repaint();
+    }
+    reports.put(state);
+    const int expected = rows > 100 ? 100 : rows;
+    if (s.state().Anzahl != expected || s.state().Gewaehlt != n || reports.count() != (rows > 100 ? static_cast<int>(state.iterations()) : 0))
+        state.SkipWithError("unexpected state");
 }
-BENCHMARK(StartTrue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartTrue)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void StartTrueFloor(benchmark::State& state) {
-    Installation install;
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
+    // Ten labels where the control's rows are, with their font and colours.
+    ShownSelection shown;
+    QWidget page(&shown.window);
+    page.setGeometry(shown.selection->geometry());
+    QLabel* labels[10] = {};
+    const QList<VWSIndex*> rowsShown = shown.selection->findChildren<VWSIndex*>();
+    if (rowsShown.size() < 10) std::abort();
+    for (int i = 0; i < 10; ++i) {
+        labels[i] = new QLabel(&page);
+        labels[i]->setGeometry(QRect(rowsShown[i]->mapTo(shown.selection, QPoint()), rowsShown[i]->size()));
+        labels[i]->setFont(rowsShown[i]->font());
+        labels[i]->setAutoFillBackground(true);
+    }
+    shown.selection->hide();
+    page.show();
+    QCoreApplication::processEvents();
+    const int first = std::max(0, chosenOf(rows) - 1);
     for (auto _ : state) {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         SQLite::Statement q(db, "SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid");
-        int rows = 0;
-        while (q.executeStep()) {
+        QString shortNames[100];
+        int read = 0;
+        while (read < 100 && q.executeStep()) {
             for (int c = 0; c < 4; ++c) {
                 const SQLite::Column col = q.getColumn(c);
-                benchmark::DoNotOptimize(QString::fromUtf8(col.getText(), col.getBytes()));
+                const QString value = QString::fromUtf8(col.getText(), col.getBytes());
+                if (c == 0) shortNames[read] = value;
             }
-            ++rows;
+            ++read;
         }
-        benchmark::DoNotOptimize(rows);
+        const int top = std::min(first, std::max(0, read - 10));
+        for (int i = 0; i < 10 && top + i < read; ++i) labels[i]->setText(shortNames[top + i]);
+        page.repaint();
     }
 }
-BENCHMARK(StartTrueFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartTrueFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void OkEditMode(benchmark::State& state) {
-    Installation install;
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
     Selection s;
     s.Start_E(QStringLiteral("Tessaro"), QString(), QString(), QString(), QString(), true);
+    const BenchReports reports;
     for (auto _ : state) s.Ok_Click();
-    if (s.state().Anzahl != 100 || reportsSoFar()) state.SkipWithError("unexpected state");
+    reports.put(state);
+    if (s.state().Anzahl != std::min(rows, 100) || reports.count()) state.SkipWithError("unexpected state");
 }
-BENCHMARK(OkEditMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OkEditMode)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void OkEditModeFloor(benchmark::State& state) {
-    Installation install;
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
     std::vector<std::array<std::string, 4>> list;
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 1; n <= std::min(rows, 100); ++n) {
         list.push_back({text("B", n).toStdString(), text("Long brand name ", n).toStdString(),
                         text("Company ", n).toStdString(), text("C", n).toStdString()});
     }
@@ -106,7 +163,7 @@ void OkEditModeFloor(benchmark::State& state) {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         db.exec("BEGIN IMMEDIATE");
         std::vector<int64_t> rowids;
-        SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid");
+        SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
         while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
         SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
                                      "BrandCode = ? WHERE rowid = ?");
@@ -119,7 +176,7 @@ void OkEditModeFloor(benchmark::State& state) {
         db.exec("COMMIT");
     }
 }
-BENCHMARK(OkEditModeFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OkEditModeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

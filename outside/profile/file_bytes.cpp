@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -29,6 +30,7 @@ struct Store {
     std::mutex mutex;
     std::vector<Kept> files;
     unsigned long long clock = 0;
+    std::atomic<unsigned long long> diskReads{0};
 };
 
 Store& store() {
@@ -80,6 +82,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     // Not blocking: a pipe or a device in the place of an INI file is refused, not waited on.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return failureOf(errno);
+    ++s.diskReads;
     struct stat info {};
     FileRead result = FileRead::Ok;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(fd, bytes, info.st_size)) result = FileRead::Failed;
@@ -114,3 +117,5 @@ void forgetFileBytes(const QString& fileName) {
     const QByteArray native = QFile::encodeName(fileName);
     std::erase_if(s.files, [&](const Kept& k) { return k.name == native; });
 }
+
+unsigned long long fileBytesDiskReads() { return store().diskReads.load(); }

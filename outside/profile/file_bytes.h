@@ -21,3 +21,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh = 
 
 // Forgets what is kept of this file (after writing it) or of all files (empty name).
 void forgetFileBytes(const QString& fileName = QString());
+
+// How many reads went to the disk so far (a read served from a kept copy does not count): lets
+// tests and benchmarks show that a kept copy was in use.
+unsigned long long fileBytesDiskReads();
