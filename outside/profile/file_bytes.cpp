@@ -40,7 +40,9 @@ Store& store() {
 
 FileRead failureOf(int error) { return (error == ENOENT || error == ENOTDIR) ? FileRead::Missing : FileRead::Failed; }
 
-// Reads the open file to its end (a short read of a regular file is its end).
+// Reads the open file to its end: a short read is read on until read(2) says end of file
+// (a file that grows, or one of /proc, gives less than asked for before its end); an error
+// fails the whole read, so that no caller works on a truncated file.
 bool readAll(int fd, QByteArray& bytes, off_t sizeHint) {
     bytes.resize(static_cast<qsizetype>(sizeHint) + 1);
     qsizetype used = 0;
@@ -49,8 +51,8 @@ bool readAll(int fd, QByteArray& bytes, off_t sizeHint) {
         const ssize_t n = ::read(fd, bytes.data() + used, static_cast<std::size_t>(bytes.size() - used));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
+        if (n == 0) break;
         used += n;
-        if (n == 0 || used < bytes.size()) break;
     }
     bytes.resize(used);
     return true;

@@ -2,18 +2,15 @@
 
 #include "outside/profile/code_page.h"
 #include "outside/profile/file_bytes.h"
+#include "outside/profile/file_replace.h"
 #include "outside/profile/profile_lines.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -212,20 +209,7 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
         }
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return 0;
-    if (file.write(p.bytes) != p.bytes.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    const bool written = file.commit();
+    const bool written = replaceFileBytes(fileName, p.bytes);
     forgetFileBytes(fileName);
-    if (!written) return 0;
-    // The rename is made durable too: after a power loss the folder names the new file.
-    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return 1;
+    return written ? 1 : 0;
 }

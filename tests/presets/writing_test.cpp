@@ -7,6 +7,7 @@
 #include "outside/panel/schalter.h"
 #include "outside/processdata/data_link.h"
 #include "tests/presets/page_fixture.h"
+#include "tests/support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -250,6 +251,22 @@ TEST_P(WritingFails, EachFailingStatementShowsItsBoxAndTheRestIsStillWritten) {
     EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BB"));
     EXPECT_EQ(page.Fußzeile->TastenNummer(10), 1110);
     EXPECT_TRUE(page.TimerZyklus.Enabled());
+}
+
+// A full disk while the switch and the timer are stored: neither entry is taken for written,
+// each shows its box, and the file keeps what it held (the values are on the machine).
+TEST_F(Writing, AFullDiskShowsTheBoxesAndKeepsTheFile) {
+    seed.machines = 2;
+    Tessaro& page = showPage();
+    pend(page, {5, 7});
+    {
+        // Every file write past its first bytes fails, as on a full disk.
+        const child_process::FileSizeLimit fullDisk(16);
+        page.WerteSchreiben();
+    }
+    EXPECT_EQ(boxes(), QStringList(2, dataLinkMessage()));
+    EXPECT_EQ(programIni(), kProgramIni);
+    EXPECT_EQ(QDir(path(QStringLiteral("Parameter"))).entryList(QDir::Files), QStringList{"Program.ini"});
 }
 
 const QString kIniSwitchOn = QString(kProgramIni).replace(QStringLiteral("Reasons=false"), QStringLiteral("Reasons=true"));
