@@ -3,11 +3,11 @@
 #include "values/failure.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
+#include "outside/kit/language_records.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 #include <iostream>
 #include <algorithm>
 #include <map>
@@ -22,7 +22,8 @@ struct State {
     QString file = kDefaultFile;
     bool loaded = false;
     QStringList languages;
-    QHash<QString, QStringList> texts;  // key -> one text per language column
+    QList<int> columns;                 // the text column of each language
+    QHash<QString, QStringList> texts;  // key -> the text of each cell after the key
     QString current;
     bool chosen = false;
     QSet<QString> reported;
@@ -62,64 +63,6 @@ QString unescape(const QString& cell) {
     return out;
 }
 
-// The lines of the table as cells. A cell that begins with a double quote is quoted the way a
-// spreadsheet writes tab-separated text: it ends at a lone quote before a tab or a line end,
-// "" stands for one quote, and tabs and line breaks inside are part of the text. A quote that is never closed
-// quotes nothing: that cell is read as it stands, up to its tab or line end. Every other cell
-// is taken as it stands.
-struct Record {
-    QStringList cells;
-    bool comment = false;  // a line that starts with '#'
-};
-
-std::vector<Record> records(const QString& content) {
-    std::vector<Record> out;
-    const qsizetype n = content.size();
-    qsizetype i = 0;
-    qsizetype noCloseFrom = n + 1;  // no closing quote follows this position
-    while (i < n) {
-        Record record;
-        record.comment = content[i] == u'#';
-        bool lineEnded = false;
-        while (!lineEnded) {
-            QString cell;
-            if (!record.comment && i < n && content[i] == u'"') {
-                // Find the closing quote first, so that an unclosed one swallows nothing.
-                qsizetype j = i + 1;
-                qsizetype close = -1;
-                while (j < n && i < noCloseFrom) {
-                    if (content[j] == u'"') {
-                        if (j + 1 < n && content[j + 1] == u'"') { j += 2; continue; }
-                        const QChar after = j + 1 < n ? content[j + 1] : QChar(u'\n');
-                        if (after == u'\t' || after == u'\n' || after == u'\r') {
-                            close = j;
-                            break;
-                        }
-                    }
-                    ++j;
-                }
-                if (close < 0) noCloseFrom = std::min(noCloseFrom, i);  // none later either
-                if (close >= 0) {
-                    cell = content.mid(i + 1, close - i - 1);
-                    cell.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-                    i = close + 1;
-                }
-            }
-            // The unquoted rest of the cell (after a closing quote, stray characters are kept).
-            while (i < n && content[i] != u'\n' && (record.comment || content[i] != u'\t')) {
-                cell += content[i];
-                ++i;
-            }
-            if (cell.endsWith(u'\r') && (i >= n || content[i] == u'\n')) cell.chop(1);
-            record.cells << cell;
-            if (i >= n || content[i] == u'\n') lineEnded = true;
-            ++i;  // past the tab or the line break
-        }
-        out.push_back(std::move(record));
-    }
-    return out;
-}
-
 bool blank(const Record& r) {
     for (const QString& c : r.cells)
         if (!c.trimmed().isEmpty()) return false;
@@ -130,7 +73,7 @@ void parse(const QString& content, const QString& fullName) {
     State& s = state();
     bool haveHeader = false;
     int broken = 0;
-    for (const Record& record : records(content)) {
+    for (const Record& record : readRecords(content)) {
         if (record.comment || blank(record)) continue;
         const QStringList& cells = record.cells;
         if (!haveHeader) {
@@ -139,7 +82,14 @@ void parse(const QString& content, const QString& fullName) {
                            .arg(fullName));
                 return;
             }
-            for (int i = 1; i < cells.size(); ++i) s.languages << cells[i].trimmed();
+            // A blank header cell (a spreadsheet's padding, a column left unnamed) is no
+            // language; its column is not read.
+            for (int i = 1; i < cells.size(); ++i) {
+                const QString code = cells[i].trimmed();
+                if (code.isEmpty()) continue;
+                s.languages << code;
+                s.columns << i - 1;
+            }
             haveHeader = true;
             continue;
         }
@@ -149,7 +99,7 @@ void parse(const QString& content, const QString& fullName) {
             continue;
         }
         QStringList texts;
-        for (int i = 1; i < cells.size() && i <= s.languages.size(); ++i) texts << unescape(cells[i]);
+        for (int i = 1; i < cells.size(); ++i) texts << unescape(cells[i]);
         s.texts.insert(key, texts);  // a later line of the same key wins
     }
     if (broken > 0) {
@@ -159,26 +109,12 @@ void parse(const QString& content, const QString& fullName) {
     }
 }
 
-// UTF-8 as the table is written; a byte-order mark of UTF-16 (a spreadsheet's "Unicode text")
-// is read as such, so that a table saved that way still works.
-QString decode(const QByteArray& bytes) {
-    const bool littleEndian = bytes.startsWith("\xff\xfe");
-    QString text;
-    if (littleEndian || bytes.startsWith("\xfe\xff")) {
-        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        text = decoder(bytes);
-    } else {
-        text = QString::fromUtf8(bytes);
-    }
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // the byte-order mark
-    return text;
-}
-
 void ensureLoaded() {
     State& s = state();
     if (s.loaded) return;
     s.loaded = true;
     s.languages.clear();
+    s.columns.clear();
     s.texts.clear();
     QString fullName = s.file;
     try {
@@ -187,7 +123,12 @@ void ensureLoaded() {
         if (!file.open(QIODevice::ReadOnly)) {
             report(QStringLiteral("Language table '%1' can not be read").arg(fullName));
         } else {
-            parse(decode(file.readAll()), fullName);
+            bool ansi = false;
+            const QString content = decodeTable(file.readAll(), &ansi);
+            if (ansi)
+                report(QStringLiteral("Language table '%1' is not UTF-8; it is read as Windows-1252 (save it as UTF-8)")
+                           .arg(fullName));
+            parse(content, fullName);
         }
     } catch (const std::exception& e) {
         report(QStringLiteral("Language table '%1' can not be read: %2")
@@ -209,8 +150,10 @@ const QString* lookup(const QString& key) {
     ensureLoaded();
     const auto it = s.texts.constFind(key);
     if (it == s.texts.constEnd()) return nullptr;
-    const int column = s.languages.indexOf(s.current);
-    if (column < 0 || column >= it->size()) return nullptr;
+    const qsizetype language = s.languages.indexOf(s.current);
+    if (language < 0) return nullptr;
+    const int column = s.columns[language];
+    if (column >= it->size()) return nullptr;
     const QString& text = (*it)[column];
     return text.isEmpty() ? nullptr : &text;
 }
@@ -287,6 +230,7 @@ void reset() {
     s.file = kDefaultFile;
     s.loaded = false;
     s.languages.clear();
+    s.columns.clear();
     s.texts.clear();
     s.current.clear();
     s.chosen = false;

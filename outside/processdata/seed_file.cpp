@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QLocale>
+
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -45,7 +47,11 @@ T whole(const QString& text, qint64 low, qint64 high, const char* type) {
 
 Variant readValue(const QString& typedValue) {
     const QString trimmed = typedValue.trimmed();
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    // The type ends at the first blank or tab: an editor that lines values up with tabs writes
+    // "Integer<TAB>3".
+    qsizetype blank = 0;
+    while (blank < trimmed.size() && !trimmed[blank].isSpace()) ++blank;
+    if (blank == trimmed.size()) blank = -1;
     const QString written = blank < 0 ? trimmed : trimmed.left(blank);
     const QString type = written.toLower();
     QString text = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
@@ -65,14 +71,16 @@ Variant readValue(const QString& typedValue) {
     if (type == u"long") return Variant(whole<int32_t>(text, INT32_MIN, INT32_MAX, "Long"));
     if (type == u"byte") return Variant(whole<uint8_t>(text, 0, 255, "Byte"));
     if (type == u"single" || type == u"double") {
+        // The C locale also reads "nan" and "inf"; no machine value is either, so only a
+        // finite decimal number is taken.
         bool ok = false;
         const QLocale c = QLocale::c();
         if (type == u"single") {
             const float v = c.toFloat(text, &ok);
-            if (ok) return Variant(v);
+            if (ok && std::isfinite(v)) return Variant(v);
         } else {
             const double v = c.toDouble(text, &ok);
-            if (ok) return Variant(v);
+            if (ok && std::isfinite(v)) return Variant(v);
         }
         throw BadLine{QStringLiteral("'%1' is not a number (write it as 12.5)").arg(text)};
     }

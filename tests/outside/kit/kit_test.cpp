@@ -109,6 +109,66 @@ TEST_F(LanguageTest, TablesSavedBySpreadsheetsReadBack) {
     EXPECT_EQ(language::text("Standard.5"), QStringLiteral("F\u00fcnf"));
 }
 
+// Files as hand editors and spreadsheets leave them: each must give the same texts as the
+// plain table below, with the reports it names and no other.
+TEST_F(LanguageTest, HostileAndSpreadsheetTablesReadAsThePlainOne) {
+    const struct {
+        const char* what;
+        QByteArray content;
+        const char* report;  // the one report expected, or nullptr
+    } cases[] = {
+        {"plain", "# note\nkey\tde\ten\nStandard.1\tEins\tOne\nStandard.2\tZwei\tTwo\n", nullptr},
+        {"every text cell quoted, padded and quoted comments",
+         "\"# note, \"\"quoted\"\"\"\t\t\n# padded\t\t\n\"key\"\t\"de\"\t\"en\"\n"
+         "\"Standard.1\"\t\"Eins\"\t\"One\"\n\"Standard.2\"\t\"Zwei\"\t\"Two\"\n",
+         nullptr},
+        {"CR-only line ends", "key\tde\ten\rStandard.1\tEins\tOne\rStandard.2\tZwei\tTwo\r", nullptr},
+        {"blank header cells are no language",
+         "key\t\tde\t \ten\t\nStandard.1\tx\tEins\ty\tOne\nStandard.2\t\tZwei\t\tTwo\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        files.write("Language\\Texts.txt", c.content);
+        language::reset();
+        language::setMissingTextHook([this](const QString& m) { reports << m; });
+        EXPECT_THAT(language::languages(), ElementsAre("de", "en"));
+        EXPECT_EQ(language::text("Standard.1"), "Eins");
+        EXPECT_EQ(language::text("Standard.2"), "Zwei");
+        language::setCurrent("en");
+        EXPECT_EQ(language::text("Standard.1"), "One");
+        EXPECT_EQ(language::text("Standard.2"), "Two");
+        EXPECT_FALSE(language::hasText("# note"));
+        EXPECT_FALSE(language::hasText("# padded"));
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+    }
+}
+
+TEST_F(LanguageTest, AStrayQuoteTakesNothingBeyondItsCell) {
+    // A quote that opens a cell but closes before other text is an ordinary character; the
+    // lines after it keep their keys, however many such lines there are.
+    QByteArray table = "key\tde\n\"Start\" Taste\tx\nStandard.1\t\"Start\" Taste dr\u00fccken\n";
+    for (int i = 0; i < 20000; ++i)
+        table += "Standard.k" + QByteArray::number(i) + "\t\"Stop\" " + QByteArray::number(i) + "\n";
+    table += "Standard.2\t\"offen\nStandard.3\tDrei\n";
+    files.write("Language\\Texts.txt", table);
+    EXPECT_EQ(language::text("Standard.1"), QStringLiteral("\"Start\" Taste dr\u00fccken"));
+    EXPECT_EQ(language::text("\"Start\" Taste"), "x");
+    EXPECT_EQ(language::text("Standard.k0"), "\"Stop\" 0");
+    EXPECT_EQ(language::text("Standard.k19999"), "\"Stop\" 19999");
+    EXPECT_EQ(language::text("Standard.2"), "\"offen");
+    EXPECT_EQ(language::text("Standard.3"), "Drei");
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+}
+
+TEST_F(LanguageTest, AnAnsiTableIsReadAsWindows1252WithOneReport) {
+    files.write("Language\\Texts.txt", "key\tde\nStandard.1\tF\xfcnf \x80\nStandard.2\t\x84Gr\xf6\xdf" "e\x93\n");
+    EXPECT_EQ(language::text("Standard.1"), QStringLiteral("F\u00fcnf \u20ac"));
+    EXPECT_EQ(language::text("Standard.2"), QStringLiteral("\u201eGr\u00f6\u00dfe\u201c"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("Windows-1252")) << reports[0].toStdString();
+}
+
 TEST_F(LanguageTest, MissingTableReportsOnceAndShowsKeys) {
     VWSIndex label;
     label.setTextKey("Standard.1");

@@ -28,6 +28,8 @@ TEST_F(SeedTest, AFileSetsVariablesAndCellsWithTheirTypes) {
                "parameter<.aufloesung> = Byte 255\n"
                "Ch-1.intern_v<.i1_01> = Single 12.5\n"
                "d = Double -1e3\n"
+               "tab\t=\tInteger\t7\n"
+               "tabbed = String\t\"a\tb\"\n"
                "e = Empty\n"
                "n = Null\n"
                "_pp!B4 = String \"  Müller & Söhne = KG  \"\n"
@@ -48,6 +50,8 @@ TEST_F(SeedTest, AFileSetsVariablesAndCellsWithTheirTypes) {
         {ProcessVariable::aufloesung(), Variant(uint8_t(255))},
         {ProcessVariable::sollwertZahl7(), Variant(12.5f)},
         {QStringLiteral("d"), Variant(-1000.0)},
+        {QStringLiteral("tab"), Variant(int16_t(7))},
+        {QStringLiteral("tabbed"), Variant("a\tb")},
         {QStringLiteral("e"), Variant()},
         {QStringLiteral("n"), Variant::null()},
     };
@@ -56,7 +60,7 @@ TEST_F(SeedTest, AFileSetsVariablesAndCellsWithTheirTypes) {
         ASSERT_TRUE(server.hasVariable(e.name));
         EXPECT_EQ(server.variable(e.name), e.value);
     }
-    EXPECT_EQ(server.variableNames().size(), 11);
+    EXPECT_EQ(server.variableNames().size(), 13);
     EXPECT_EQ(server.cell(QStringLiteral("_pp"), QStringLiteral("b4")), Variant("  Müller & Söhne = KG  "));
     EXPECT_EQ(server.cell(QStringLiteral("_pp"), QStringLiteral("b13")), Variant("Lange Marke"));
 }
@@ -82,6 +86,11 @@ TEST_F(SeedTest, ABadLineIsNamedAndNothingIsSet) {
         {"a = Byte -1", "not a value of type Byte"},
         {"a = Long", "value of type Long is missing"},
         {"a = Double 1,5", "not a number"},
+        {"a = Double nan", "not a number"},
+        {"a = Double -inf", "not a number"},
+        {"a = Single inf", "not a number"},
+        {"a = Single NaN", "not a number"},
+        {"a = Single 1e39", "not a number"},
         {"a = Boolean yes", "not a Boolean"},
         {"a = Null x", "takes no text"},
         {"_pp!b0 = String x", "outside 1 to 65536"},
