@@ -13,8 +13,10 @@
 using namespace page_layout;
 
 int16_t requiredLevel(const PresetDef& definition) {
-    // A definition that never came from the database admits nobody below the highest level.
-    return definition.Bookmark.isEmpty() ? kHighestLevel : definition.Pass;
+    // A definition that never came from the database, or whose level could not be loaded,
+    // admits nobody below the highest level.
+    const bool passLoaded = !(definition.loadState.notConverted & (1u << static_cast<int>(PresetColumn::Pass)));
+    return definition.Bookmark.isEmpty() || !passLoaded ? kHighestLevel : definition.Pass;
 }
 
 void Tessaro::EingabeDarstellen(bool MitGruen) {

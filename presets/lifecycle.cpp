@@ -54,8 +54,9 @@ VWSIndex* label(QWidget* parent, float left, float top, float width, float heigh
 Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessaro")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     createChildren();
-    // The children's events: the timer's tick now; the operator's input joins here.
+    // The children's events: the timer's tick and the operator's input.
     TimerZyklus.Timer_.connect([this] { TimerZyklus_Timer(); });
+    connectInput();
 
     Procedure p{"UserControl_Initialize"};
     p([&] { OCXName = HoleOCXNamen(); });
@@ -91,9 +92,7 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     p([&] { IniEingabe->setOffen(false); });
     p([&] { IniEingabe->setVisible(false); });
     p([&] { EingabeErlaubt = sharedFileService().InputAllowed(); });
-    p([&] {
-        PasswortStufe = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger();
-    });
+    PasswortStufeLesen(p);
     TastenFarbe.fill(kLightGrey);
     p([&] { HoleAufloesung(1280); });
     const LayoutValues& v = layoutValues();

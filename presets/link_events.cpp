@@ -7,6 +7,7 @@
 #include "outside/kit/vws_index.h"
 #include "outside/processdata/data_link.h"
 #include "presets/page_layout.h"
+#include "selection/selection.h"
 
 using namespace page_layout;
 
@@ -38,10 +39,14 @@ void Tessaro::StaticVantic_OnNewData() {
         erfolg = false;
     };
     const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };
-    // A brand row takes the machine's value only while no chosen brand waits to be written.
+    // A brand row takes the machine's value only while no chosen brand waits to be written
+    // and the brand list is not started: a report between a pick and Ok would replace the
+    // picked brand, and key 10 would send the machine's own brand back.
+    bool listeGestartet = true;  // a failing test leaves the rows alone
+    schritt([&] { listeGestartet = Selection->Start(); });
     const auto zeile = [&](int row, auto&& text) {
         schritt([&] {
-            if (!ZeileGeändert(1)) Sollwert(row)->setText(text());
+            if (!ZeileGeändert(1) && !listeGestartet) Sollwert(row)->setText(text());
         });
     };
 

@@ -14,7 +14,8 @@ inline constexpr float kDesignHeight = 15360;
 // Colours as &H00BBGGRR.
 inline constexpr int32_t kBlack = 0x000000;
 inline constexpr int32_t kGrey = 0x808080;
-inline constexpr int32_t kGreen = 0x008000;
+inline constexpr int32_t kGreen = 0x008000;        // text of a pending value
+inline constexpr int32_t kBrightGreen = 0x00FF00;  // a field being edited, key 4 while limits editing is on
 inline constexpr int32_t kLightGrey = 0xC0C0C0;
 inline constexpr int32_t kWhite = 0xFFFFFF;
 

@@ -54,8 +54,17 @@ void Tessaro::WerteLesen(bool NurLesen) {
                 s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
                                   QString::fromLatin1(kProgramIni), true, false);
             });
-            // The field repaints only when the value changed; its bound variable is written each time.
-            p([&] { SollwertZahl(7)->setValue(isNumericText(s) ? Variant(s) : Variant(int16_t(0))); });
+            // The field repaints only when the value changed. Its bound variable is written by
+            // the full refresh, and by the cyclic one only when the value changed or its last
+            // write failed: a broker would carry the same value every 500 ms for nothing.
+            const Variant wert = isNumericText(s) ? Variant(s) : Variant(int16_t(0));
+            if (!NurLesen || !timerFieldStored_ || !(SollwertZahl(7)->Value() == wert)) {
+                timerFieldStored_ = false;
+                p([&] {
+                    SollwertZahl(7)->setValue(wert);
+                    timerFieldStored_ = true;
+                });
+            }
             for (int n = 1; n <= MaschinenAnzahl; ++n) {
                 // Designations exist for machines 1 to 5: a machine above 5 fails here.
                 p([&] {

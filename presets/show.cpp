@@ -27,10 +27,9 @@ void Tessaro::UserControl_Show() {
     const LayoutValues& v = layoutValues();
     const QString key = QLatin1Char('@') + OCXName + QLatin1Char('.');
 
-    // The operator's level as it is now: a login or logout since creation takes effect here.
-    p([&] {
-        PasswortStufe = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger();
-    });
+    // The operator's level as it is now: a login or logout since creation takes effect here,
+    // and limits editing ends below the highest level.
+    PasswortStufeLesen(p);
 
     // The footer keys of this machine, from the control's own INI file.
     p([&] { OpenIni(libraryFile(OCXName, "ini"), true, false); });

@@ -16,9 +16,12 @@
 //   link_events.cpp  StaticVantic_OnNewData, StaticVantic_OnNewLinkStatus
 //   reading.cpp      WerteLesen
 //   writing.cpp      WerteSchreiben
-// The operator's input has its place beside them: the input dispatcher, the footer keys'
-// handler, the input widgets' events and the brand selection's events, each in a source of
-// its own, declared below under "Operator input" and connected to the children at creation.
+//   input_dispatcher.cpp  Eingabe (a touch on a row becomes an input), the operator's level
+//                         read afresh, arming OK and ESC
+//   footer_keys.cpp       Fußzeile_TasteClick (keys 4, 6, 10, 11)
+//   widget_events.cpp     the input widgets' events, the physical keyboard, focus keeping;
+//                         every child's event is connected there, at creation
+//   brand_selection.cpp   the events of the brand list Selection
 //
 // Many child controls carry the name of their kind (Header, Feld, Schalter, Fußzeile,
 // Eingabemaske, IniEingabe, Selection, EingabeZeile, Tastatur): inside this class the plain
@@ -86,8 +89,8 @@ struct TessaroState {
 inline constexpr int16_t kHighestLevel = 5;
 
 // The access level that changing a row needs: its definition's Pass, or the highest level for
-// a definition that never came from the database (no database, or no row of that name), so
-// that access fails closed.
+// a definition that never came from the database (no database, or no row of that name) or
+// whose Pass could not be loaded, so that access fails closed.
 int16_t requiredLevel(const PresetDef& definition);
 
 class Tessaro : public ControlWidget, private TessaroState {
@@ -127,10 +130,44 @@ public:
     void StaticVantic_OnNewData();
     void StaticVantic_OnNewLinkStatus(int32_t status);
 
-    // --- Operator input (not built yet) ---
-    // The input dispatcher (touches of rows and keys), the footer keys' handler
-    // (Fußzeile_TasteClick), the events of Eingabemaske, IniEingabe, EingabeZeile, Tastatur,
-    // Schalter and the cursor keys, and the events of Selection are declared here.
+    // --- Operator input ---
+    // A touch on row 1 to 4, 5 or 7 (the row events call it): opens the matching input widget,
+    // toggles the switch, or in limits editing opens the definition editor. Input not allowed
+    // shows "Standard.15000"; a row whose definition needs more than the operator's level (read
+    // afresh) opens nothing and the page is redrawn.
+    void Eingabe(int16_t row);
+    // Footer keys 4 (limits editing), 6 (brand maintenance), 10 (OK: write), 11 (ESC: drop).
+    void Fußzeile_TasteClick(int16_t key);
+
+    // The input widgets' events, under their handlers' names.
+    void Sollwert_Click(int16_t Index);
+    void Schalter_SchalterGedrückt(int16_t Index);
+    void Sollwert_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    void Eingabemaske_EingabeAenderung();
+    void Eingabemaske_Eingabefertig();
+    void IniEingabe_EingabeFertig();
+    void IniEingabe_LostFocus();
+    void EingabeZeile_Ende(QString& text);
+    void EingabeZeile_Click();
+    void Tastatur_Eingabe(int16_t KeyCode);
+    void PseudoTaste_KeyDown(int16_t KeyCode, int16_t Shift);
+    void PseudoTaste_KeyPress(int16_t KeyAscii);
+    void PseudoTaste_LostFocus();
+    void Cursor_Click(int16_t Index);
+    void UserControl_Click();
+
+    // The brand list's events.
+    void Selection_Fertig(const QString& NameLang, const QString& NameKurz, const QString& FirmenName,
+                          const QString& Code);
+    void Selection_Anzeigen(const QString& NameLang, const QString& NameKurz, const QString& FirmenName,
+                            const QString& Code);
+    void Selection_AllesSchwarz();
+    void Selection_KeineAenderung();
+
+    // The input line's code of a physical key (key-down, Windows key code) or character
+    // (key press, Windows-1252 code); 0 when the key gives none.
+    static int16_t lineCodeOfKey(int16_t keyCode);
+    static int16_t lineCodeOfCharacter(int16_t characterCode);
 
     // --- The child controls (owned through Qt's parent chain) ---
     ::Header* Header = nullptr;
@@ -165,6 +202,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A click on the page itself is the control's own Click.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createChildren();
@@ -184,9 +223,26 @@ private:
     // picture, key 11 the exit key, both with this machine's key numbers. Each statement runs
     // through `step`, which applies the caller's failure convention.
     void normalKeysTenAndEleven(const std::function<void(const std::function<void()>&)>& step);
+    // Connects the children's events to the handlers above (creation).
+    void connectInput();
+    // Footer keys 10 and 11 armed as OK and ESC: their pictures, the key number 10000,
+    // OkEscAktiv, both enabled. Each statement is a step of p.
+    void armOkEsc(const Procedure& p);
+    // The open test: the definition editor, the brand list or the input mask is open.
+    bool inputWidgetOpen() const;
+    // The operator's level read afresh into PasswortStufe; a level that fails to read, is not
+    // a whole number or lies outside 0 to 5 counts as 0. Below the highest level, limits
+    // editing ends (key 4 grey, its saved colour too).
+    void PasswortStufeLesen(const Procedure& p);
+    // Focus back: to PseudoTaste while the input line is open, otherwise nothing.
+    void focusBack();
+    // The dispatcher's limits editing: opens the definition editor on the row's definition.
+    void limitsEditing(const Procedure& p, int16_t row);
 
     Surface surface_;
     bool autoRedraw_ = false;
     bool terminated_ = false;
     bool resizing_ = false;
+    // The timer field's value reached its bound variable at the last refresh.
+    bool timerFieldStored_ = false;
 };

@@ -1,5 +1,6 @@
 #include "outside/kit/vws_key.h"
 
+#include "outside/kit/ansi_codes.h"
 #include "outside/kit/edges.h"
 #include "outside/kit/input_codes.h"
 #include "outside/kit/panel_font.h"
@@ -58,9 +59,11 @@ int16_t VWSKey::characterCode(const QKeyEvent& event) {
     }
     const QString text = event.text();
     if (text.isEmpty()) return 0;
-    const char16_t c = text.at(0).unicode();
-    if (c == 0 || c == 127 || c > 0x7FFF) return 0;  // no character, or beyond an Integer
-    return static_cast<int16_t>(c);
+    // The character's code in the panel's code page (Windows-1252): "ä" 228, "€" 128; a
+    // character that the code page lacks gives none.
+    const QChar c = text.at(0);
+    if (c.unicode() == 127) return 0;
+    return ansi::code(c);
 }
 
 void VWSKey::paintEvent(QPaintEvent*) {

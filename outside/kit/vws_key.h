@@ -2,7 +2,8 @@
 // VWSKey: a small key that can hold the keyboard focus. A touch raises Click; while it has
 // the focus, physical keys raise KeyDown (Windows key code: 35 End, 36 Home, 46 Delete,
 // 37 to 40 arrows, …) and, for keys that give a character, KeyPress (character code: 8
-// backspace, 13 Enter, 27 Escape, otherwise the character's code). LostFocus follows the
+// backspace, 13 Enter, 27 Escape, otherwise the character's code in the panel's code page,
+// Windows-1252: "ä" 228, "€" 128; a character that the code page lacks raises none). LostFocus follows the
 // loss of the focus.
 #include "values/event.h"
 #include "outside/kit/control_widget.h"

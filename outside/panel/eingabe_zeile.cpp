@@ -1,6 +1,7 @@
 #include "outside/panel/eingabe_zeile.h"
 
 #include "values/variant.h"
+#include "outside/kit/ansi_codes.h"
 #include "outside/kit/panel_font.h"
 
 #include <QMouseEvent>
@@ -75,9 +76,11 @@ void EingabeZeile::setTastenCode(int16_t code) {
     default:
         if (code == 254) {
             insert(u'&');
-        } else if (code >= 32 && code <= 253 && !(code >= 127 && code < 160)) {
-            // Latin-1: the printable characters, umlauts and ß included; control codes do nothing.
-            insert(QChar(static_cast<char16_t>(code)));
+        } else if (code >= 32 && code <= 253 && code != 127) {
+            // A character of the panel's code page (Windows-1252: umlauts, ß, the euro sign);
+            // the five codes that it leaves undefined, and control codes, do nothing: they
+            // would end up invisible in a brand name.
+            if (const QChar c = ansi::character(code); !c.isNull()) insert(c);
         }
         break;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // EingabeZeile: the text input line of the panel. It starts from Vorgabe and is fed key
 // codes through TastenCode (from the on-screen keyboard, the physical keyboard and the
-// cursor keys): 1 to 253 insert that character (Latin-1), 254 the ampersand; 1008 backspace,
+// cursor keys): 32 to 253 insert that character (Windows-1252, the panel's code page: 128 is
+// the euro sign), 254 the ampersand; 1008 backspace,
 // 1013 Enter (raises Ende with the text), 1027 Escape (raises Ende with Vorgabe: the edit is
 // dropped), 2011 Home, 2013 Delete, 2014 End, 2020 cursor left, 2022 cursor right. Other
-// codes and control characters do nothing. Insertion stops at MaxLaenge characters.
+// codes, control characters and the code page's five undefined codes do nothing. Insertion stops at MaxLaenge characters.
 #include "values/event.h"
 #include "outside/kit/control_widget.h"
 

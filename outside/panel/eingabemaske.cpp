@@ -92,7 +92,9 @@ void Eingabemaske::setOffen(bool open) {
     offen_ = open;
     if (open) {
         entry_ = startEntry();
+        openValue_ = ziel_ ? ziel_->Value() : Variant();
         fresh_ = true;
+        refused_ = false;
         message_->clear();
         setFocus();
     }
@@ -120,14 +122,18 @@ void Eingabemaske::press(QChar key) {
     if (key == u'\r') return accept();
     if (key == u'\x1b') {
         message_->clear();
+        restoreOpenValue();
         entry_ = startEntry();
         showState();
         Eingabefertig();
         return;
     }
     message_->clear();
-    if (fresh_ && (key.isDigit() || key == u'.')) entry_.clear();  // typing replaces the old value
+    // Typing replaces the start value, and a value that was refused: a digit, the point or
+    // the sign before anything else starts a fresh entry.
+    if ((fresh_ || refused_) && (key.isDigit() || key == u'.' || key == u'-')) entry_.clear();
     fresh_ = false;
+    refused_ = false;
     if (key == u'\b') {
         entry_.chop(1);
     } else if (key == u'C') {
@@ -153,26 +159,27 @@ void Eingabemaske::accept() {
         return;
     }
     const QString text = entry_.trimmed();
+    const auto refuse = [this](const QString& why) {
+        message_->setText(why);
+        refused_ = true;
+    };
     double v = 0;
     if (!numberOf(text, v)) {
-        message_->setText(text.isEmpty() ? wording("Standard.16010", "Please enter a number.")
-                                         : wording("Standard.16011", "'%1' is not a number.", text));
-        return;
+        return refuse(text.isEmpty() ? wording("Standard.16010", "Please enter a number.")
+                                     : wording("Standard.16011", "'%1' is not a number.", text));
     }
     double limit = 0;
-    if (numberOf(ziel_->LowerLimit(), limit) && v < limit) {
-        message_->setText(wording("Standard.16012", "Too small: the lowest value is %1.", shown(limit)));
-        return;
-    }
-    if (numberOf(ziel_->UpperLimit(), limit) && v > limit) {
-        message_->setText(wording("Standard.16013", "Too large: the highest value is %1.", shown(limit)));
-        return;
-    }
+    if (numberOf(ziel_->LowerLimit(), limit) && v < limit)
+        return refuse(wording("Standard.16012", "Too small: the lowest value is %1.", shown(limit)));
+    if (numberOf(ziel_->UpperLimit(), limit) && v > limit)
+        return refuse(wording("Standard.16013", "Too large: the highest value is %1.", shown(limit)));
     const bool whole = std::floor(v) == v && std::fabs(v) <= std::numeric_limits<int32_t>::max();
     const Variant newValue = whole ? Variant(static_cast<int32_t>(v)) : Variant(v);
-    const Variant old = ziel_->Value();
-    // The same number again is no change, whether the field holds it as a number or as the
-    // text the page read from the machine (" 15").
+    // Compared with the value the field had when the mask opened, not with the field now: a
+    // value that the machine refused to take is already shown in the field, and taking it
+    // again is still a change. The same number again is no change, whether the field holds it
+    // as a number or as the text the page read from the machine (" 15").
+    const Variant old = openValue_;
     bool changed = true;
     try {
         double before = 0;
@@ -186,13 +193,22 @@ void Eingabemaske::accept() {
             ziel_->setValue(newValue);
         } catch (const Failure& f) {
             // The field shows the entry, but the machine did not take it: say so and stay open.
-            message_->setText(wording("Standard.16014", "The value can not be written: %1", f.description()));
-            return;
+            return refuse(wording("Standard.16014", "The value can not be written: %1", f.description()));
         }
         fresh_ = true;
         EingabeAenderung();
     }
     Eingabefertig();
+}
+
+void Eingabemaske::restoreOpenValue() {
+    // A value that the machine refused was already shown in the field: ESC puts the field
+    // back to the value it had when the mask opened (a refused write-back changes nothing more).
+    if (!ziel_ || ziel_->Value() == openValue_) return;
+    try {
+        ziel_->setValue(openValue_);
+    } catch (const Failure&) {
+    }
 }
 
 void Eingabemaske::showState() {

@@ -7,6 +7,7 @@
 // input (OK or ESC); the page closes the mask then. Its messages are shared panel texts of
 // the language table ("Standard.16010" to "Standard.16014"), English where it has none.
 #include "values/event.h"
+#include "values/variant.h"
 #include "outside/kit/control_widget.h"
 
 #include <QPointer>
@@ -47,12 +48,15 @@ protected:
 private:
     void accept();
     QString startEntry() const;  // the field's value as the entry starts from it
+    void restoreOpenValue();
     void showState();
     void layoutParts();
     bool offen_ = false;
     QPointer<VWSVarIn> ziel_;  // cleared if the field goes away while the mask still knows it
     QString entry_;
-    bool fresh_ = true;  // the first digit replaces the start value
+    bool fresh_ = true;     // the first digit replaces the start value
+    bool refused_ = false;  // the entry was refused: the next digit replaces it
+    Variant openValue_;     // the field's value when the mask opened: the change test's base
     QLabel* value_ = nullptr;
     QLabel* limits_ = nullptr;
     QLabel* message_ = nullptr;

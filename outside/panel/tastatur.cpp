@@ -1,5 +1,6 @@
 #include "outside/panel/tastatur.h"
 
+#include "outside/kit/ansi_codes.h"
 #include "outside/panel/touch_key.h"
 
 #include <QPainter>
@@ -13,8 +14,8 @@ constexpr double kUnitsPerRow = 15.0;
 constexpr int kRows = 5;
 
 // One key of the German layout: its code, its code with Shift (0 = the same) and width in
-// key units. Codes are Latin-1 (ä 228, ö 246, ü 252, ß 223, § 167, ° 176, ´ 180); the
-// ampersand is 254, as the input line's coding has it.
+// key units. Codes are Windows-1252 (ä 228, ö 246, ü 252, ß 223, § 167, ° 176, ´ 180, € 128);
+// the ampersand is 254, as the input line's coding has it.
 struct Layout {
     int16_t code;
     int16_t shifted;
@@ -43,10 +44,11 @@ const std::vector<std::vector<Layout>> kLayout = {
      {2020, 0, 1.5, "\u25C0"}, {2022, 0, 1.5, "\u25B6"}},
 };
 
-// The third level of the German layout, as far as it lies in Latin-1 (the euro sign does not).
+// The third level of the German layout.
 int16_t altGrOf(int16_t code) {
     switch (code) {
     case 'q': return '@';
+    case 'e': return 128;  // €
     case '2': return 178;  // ²
     case '3': return 179;  // ³
     case '7': return '{';
@@ -68,7 +70,7 @@ bool isLetter(int16_t code) {
 
 QString captionOf(int16_t code) {
     if (code == 254) return QStringLiteral("&");
-    return QString(QChar(static_cast<char16_t>(code)));
+    return QString(ansi::character(code));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Tastatur: the on-screen keyboard, German layout with umlauts and ß. Each key raises Eingabe
-// with its code in the input line's coding (a character's Latin-1 code, 254 for the
+// with its code in the input line's coding (a character's Windows-1252 code, 254 for the
 // ampersand, 1008 backspace, 1013 Enter, 1027 Escape, 2011 Home, 2013 Delete, 2014 End,
 // 2020 left, 2022 right). Shift and AltGr (the third level: @ { [ ] } \ ~ | ² ³ µ) latch for
 // one character; Caps stays until pressed again.

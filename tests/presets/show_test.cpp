@@ -237,6 +237,8 @@ TEST_F(Show, DataLinkEventsWaitWhileAMessageBoxIsOpen) {
         page.state().StaticVantic->OnNewData();
         EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BA"));
     }
+    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BA"));  // posted, not run in the closing scope
+    QApplication::processEvents();
     EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BB"));
 }
 

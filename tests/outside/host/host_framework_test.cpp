@@ -48,8 +48,11 @@ TEST(MessageBox, IsModalPlainTextWithOneOkButtonAndHoldsBackWhatWouldRunInside) 
     EXPECT_EQ(seenTitle, libraryBaseName());
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(modal);
-    EXPECT_EQ(ran, QStringList({"tick", "link"}));  // once each, in arrival order, after the box
+    // Not inside the procedure that opened the box: they wait until it returned to the loop.
+    EXPECT_TRUE(ran.isEmpty());
     EXPECT_FALSE(modalBoxOpen());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, QStringList({"tick", "link"}));  // once each, in arrival order
 }
 
 TEST(MessageBox, ABoxOpenedByWhatWaitedHoldsBackTheRestAgain) {
@@ -65,6 +68,9 @@ TEST(MessageBox, ABoxOpenedByWhatWaitedHoldsBackTheRestAgain) {
         });
         runWhenNoModalBox(&second, [&] { ran << "second"; });
     }
+    EXPECT_TRUE(ran.isEmpty());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(ran, QStringList({"first", "second", "first, queued inside"}));
 }
 
@@ -92,8 +98,12 @@ TEST(ControlTimer, TicksWaitBehindABoxOnceAndADisabledTimerDropsItsWaitingTick) 
         ModalBoxScope box;
         letTimerElapse();
         EXPECT_EQ(ticks, 0);
+        timer.setInterval(100000);  // no new tick while the waiting one is looked at
     }
+    EXPECT_EQ(ticks, 0);  // not inside the scope that closed the box
+    QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);  // the ticks that elapsed meanwhile run once
+    timer.setInterval(5);
 
     timer.setEnabled(false);
     ticks = 0;

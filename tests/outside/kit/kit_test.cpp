@@ -329,6 +329,11 @@ TEST(VWSKeyTest, KeysGiveKeyAndCharacterCodesAndFocusLossIsReported) {
     QTest::keyClick(key, Qt::Key_Tab);  // stays with the key
     EXPECT_THAT(presses, ElementsAre('a', '&', 8, 13, 27, 9));
     EXPECT_THAT(std::vector<int>(downs.end() - 4, downs.end()), ElementsAre(35, 36, 46, 9));
+    // Characters come in the panel's code page, Windows-1252; one it lacks ("ł") gives none.
+    presses.clear();
+    for (const QChar c : QString::fromUtf8("ä€łÄ"))  // as a keyboard layout delivers them
+        QTest::sendKeyEvent(QTest::Click, key, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_THAT(presses, ElementsAre(228, 128, 196));
     EXPECT_TRUE(key->hasFocus());
     QTest::mouseClick(key, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Edit{"characters", "", {'a', 'B', ' ', '7', 228, 223, 214}, "aB 7\u00e4\u00df\u00d6", 7},
         Edit{"ampersand", "A", {254}, "A&", 2},
+        // Windows-1252, the panel's code page: 128 is the euro sign, 138 Š, 156 œ.
+        Edit{"codePage", "", {128, 138, 156, 'x'}, "\u20ac\u0160\u0153x", 4},
         Edit{"backspace", "Abc", {1008}, "Ab", 2},
         Edit{"backspaceAtStart", "Abc", {2011, 1008}, "Abc", 0},
         Edit{"home", "Abc", {2011, 'x'}, "xAbc", 1},
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"right", "Abc", {2011, 2022, 'x'}, "Axbc", 2},
         Edit{"rightStopsAtEnd", "Ab", {2022, 'x'}, "Abx", 3},
         // Codes outside the coding, and control characters, change nothing.
-        Edit{"ignored", "Ab", {0, -1, 255, 256, 999, 1000, 1009, 2012, 2021, 9, 13, 27, 127, 32767}, "Ab", 2}),
+        Edit{"ignored", "Ab", {0, -1, 255, 256, 999, 1000, 1009, 2012, 2021, 9, 13, 27, 127, 129, 141, 143, 144, 157, 32767}, "Ab", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EingabeZeileTest, EnterEndsWithTheTextEscapeWithTheStartText) {
@@ -180,7 +182,9 @@ TEST_F(KeyboardTest, AltGrGivesTheThirdLevelForOneCharacter) {
     altGr();
     touch(' ');  // the space bar, never locked, still types its space
     touch('x');
-    EXPECT_EQ(line.text(), QString::fromUtf8("@qµ| x"));
+    altGr();
+    touch(128);  // AltGr+E, the euro sign: 128 in the panel's code page
+    EXPECT_EQ(line.text(), QString::fromUtf8("@qµ| x€"));
 }
 
 TEST_F(KeyboardTest, KeysTileTheKeyboardAtBothSizes) {

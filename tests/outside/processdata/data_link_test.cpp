@@ -161,6 +161,8 @@ TEST_F(DataLinkTest, EventsWaitWhileALibraryBoxIsOpenAndComeOnceAfterwards) {
         runEventLoop();
         EXPECT_EQ(l.events.data, 0);
     }
+    EXPECT_EQ(l.events.data, 0);  // from the event loop, not inside the closing scope
+    runEventLoop();
     EXPECT_EQ(l.events.data, 1);
     runEventLoop();
     EXPECT_EQ(l.events.data, 1);
