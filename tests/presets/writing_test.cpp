@@ -6,6 +6,7 @@
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/processdata/data_link.h"
+#include "tests/presets/noting_link.h"
 #include "tests/presets/page_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -18,37 +19,6 @@
 using namespace presets_test;
 
 namespace {
-
-struct Request {
-    QString items;
-    Variant values;
-    int32_t timeoutMs;
-};
-
-struct LinkLog {
-    int created = 0;
-    std::vector<Request> requests;
-};
-
-// The embedded server's data link with a note of every write request made through it.
-class NotingLink : public StaticVantic {
-public:
-    NotingLink(std::unique_ptr<StaticVantic> link, std::shared_ptr<LinkLog> log)
-        : link_(std::move(link)), log_(std::move(log)) {}
-    void Connect(const QString& items, int32_t mode, int32_t timeoutMs) override { link_->Connect(items, mode, timeoutMs); }
-    void Disconnect() override { link_->Disconnect(); }
-    void GetData(int32_t index, Variant& data, int32_t a, int32_t b, int32_t c) override {
-        link_->GetData(index, data, a, b, c);
-    }
-    void SendData(const QString& items, Variant& values, int32_t timeoutMs) override {
-        log_->requests.push_back({items, values, timeoutMs});
-        link_->SendData(items, values, timeoutMs);
-    }
-
-private:
-    std::unique_ptr<StaticVantic> link_;
-    std::shared_ptr<LinkLog> log_;
-};
 
 class Writing : public PageFixture {
 protected:
