@@ -29,6 +29,8 @@ packages=(
   dpkg-dev file
   # The VNC test grabs a frame of the panel with a VNC client.
   vncsnapshot
+  # The plant link: the MQTT client library, and the broker that its tests start themselves.
+  libmosquitto-dev mosquitto
 )
 missing=()
 for p in "${packages[@]}"; do
