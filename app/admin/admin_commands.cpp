@@ -14,7 +14,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,20 +39,43 @@ private:
     std::shared_ptr<int> count_;
 };
 
-// The deepest part of `path` that exists, made canonical (links followed), with the parts
-// below it that do not exist yet appended as they are.
-QString canonicalOrPlanned(const QString& path) {
-    QFileInfo info(path);
-    QStringList missing;
-    while (!info.exists()) {
-        const QString parent = info.path();
-        if (parent == info.filePath()) return {};
-        missing.prepend(info.fileName());
-        info = QFileInfo(parent);
+// `path` with its links resolved as far as the files they name exist, as the kernel follows
+// them when the file is opened or created: a link whose target is missing (a dangling link,
+// through which a write creates that target) resolves to that target, and the parts below the
+// first missing one are appended as they are. Empty after more links than the kernel follows.
+QString resolvedAsFarAsExists(const QString& path) {
+    QStringList pending = QDir::cleanPath(QDir(path).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;  // resolved so far; empty: the root of the file system
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {  // current has no links left: its parent is lexical
+            current.truncate(std::max<qsizetype>(0, current.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString candidate = current + QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(candidate);
+        struct stat info {};
+        if (::lstat(native.constData(), &info) != 0) {
+            // Missing: nothing below it can be a link yet.
+            pending.prepend(candidate);
+            return QDir::cleanPath(pending.join(QLatin1Char('/')));
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            current = candidate;
+            continue;
+        }
+        if (++links > 40) return {};
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (n <= 0 || n >= target.size()) return {};
+        target.truncate(n);
+        const QString text = QFile::decodeName(target);
+        if (text.startsWith(QLatin1Char('/'))) current.clear();
+        pending = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
     }
-    QString result = info.canonicalFilePath();
-    for (const QString& part : missing) result += QLatin1Char('/') + part;
-    return result;
+    return current.isEmpty() ? QStringLiteral("/") : current;
 }
 
 bool isWithin(const QString& path, const QString& folder) {
@@ -114,7 +141,7 @@ QString resolveInsideRoot(const QString& name, QString& why) {
         return {};
     }
     const QString root = QFileInfo(installationRoot()).canonicalFilePath();
-    if (!isWithin(canonicalOrPlanned(full), root)) {
+    if (!isWithin(resolvedAsFarAsExists(full), root)) {
         why = QStringLiteral("'%1' lies outside the installation folder").arg(name);
         return {};
     }

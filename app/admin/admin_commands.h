@@ -17,5 +17,6 @@ struct AdminOutput {
 int runAdminCall(const AdminCall& call, const AdminOutput& output);
 
 // The full name of `name` as the file service resolves it in the installation folder, or ""
-// when it leads outside that folder (through ".." or a link); `why` then says so.
+// when it leads outside that folder (through ".." or a link, followed as far as the files it
+// names exist, so that a dangling link counts where it points); `why` then says so.
 QString resolveInsideRoot(const QString& name, QString& why);

@@ -79,10 +79,17 @@ TEST_F(Admin, IniSetWritesAsTheLibraryWritesAndKeepsTheRest) {
 TEST_F(Admin, NamesOutsideTheInstallationFolderAreRefused) {
     ASSERT_TRUE(QFile::link(file("outside.ini"), file("root/Parameter/link.ini")));
     ASSERT_TRUE(QFile::link(top.path(), file("root/up")));
+    // Dangling links: a write through them would create their target outside the folder.
+    ASSERT_TRUE(QFile::link(file("created.ini"), file("root/Parameter/dangling.ini")));
+    ASSERT_TRUE(QFile::link(file("root/Parameter/dangling.ini"), file("root/Parameter/chain.ini")));
+    ASSERT_TRUE(QFile::link(file("missing"), file("root/gone")));
+    ASSERT_TRUE(QFile::link("../../missing/new.ini", file("root/Parameter/relative.ini")));
     const QByteArray before = read("outside.ini");
     for (const QString& name : {QStringLiteral("..\\outside.ini"), QStringLiteral("Parameter\\..\\..\\outside.ini"),
                                 QStringLiteral("Parameter\\link.ini"), QStringLiteral("up\\outside.ini"),
-                                QStringLiteral("up\\new.ini")}) {
+                                QStringLiteral("up\\new.ini"), QStringLiteral("Parameter\\dangling.ini"),
+                                QStringLiteral("Parameter\\chain.ini"), QStringLiteral("gone\\new.ini"),
+                                QStringLiteral("Parameter\\relative.ini")}) {
         Outcome r = run({"ini", "get", name, "Project", "Secret"});
         EXPECT_EQ(r.code, 1) << name.toStdString();
         EXPECT_EQ(r.out, "") << name.toStdString();
@@ -91,6 +98,12 @@ TEST_F(Admin, NamesOutsideTheInstallationFolderAreRefused) {
     }
     EXPECT_EQ(read("outside.ini"), before);
     EXPECT_FALSE(QFile::exists(file("new.ini")));
+    EXPECT_FALSE(QFile::exists(file("created.ini")));
+    EXPECT_FALSE(QFile::exists(file("missing")));
+    // A dangling link whose target lies inside the folder is written through, as the panel would.
+    ASSERT_TRUE(QFile::link(file("root/Parameter/Real.ini"), file("root/Parameter/alias.ini")));
+    EXPECT_EQ(run({"ini", "set", "Parameter\\alias.ini", "Project", "K", "v"}).code, 0);
+    EXPECT_EQ(read("root/Parameter/Real.ini"), "[Project]\r\nK=v\r\n");
     // An absolute name is taken below the installation folder, as the panel takes it.
     EXPECT_EQ(run({"ini", "get", file("outside.ini"), "Project", "Secret"}).code, 1);
 }
