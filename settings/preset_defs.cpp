@@ -5,6 +5,7 @@
 #include "outside/database/database.h"
 #include "settings/text_case.h"
 
+#include <array>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -93,25 +94,106 @@ void storeRow(const Procedure& p, const DatabaseRow& row, PresetDef& d) {
     for (int c = 0; c < presetColumnCount; ++c) d.loadState.afterLoading[c] = fieldValue(d, columns[c]);
 }
 
-void writeRow(Database& db, const PresetDef& d) {
+// The same six columns one statement each, for a table that lacks one of them (the row's
+// statement then fails as a whole). Fixed SQL; the column names are the code's own.
+constexpr const char* updateColumn[presetColumnCount] = {
+    "UPDATE PRESET_DEFS SET abs_max = ?1 WHERE rowid = ?2", "UPDATE PRESET_DEFS SET abs_min = ?1 WHERE rowid = ?2",
+    "UPDATE PRESET_DEFS SET offset_or_bitno = ?1 WHERE rowid = ?2", "UPDATE PRESET_DEFS SET Max = ?1 WHERE rowid = ?2",
+    "UPDATE PRESET_DEFS SET Min = ?1 WHERE rowid = ?2", "UPDATE PRESET_DEFS SET Pass = ?1 WHERE rowid = ?2"};
+constexpr const char* columnNames[presetColumnCount] = {"abs_max", "abs_min", "offset_or_bitno", "Max", "Min", "Pass"};
+
+// What one save has learnt of the table: once a column is found missing, every row is saved
+// column by column, without the missing ones.
+struct SaveColumns {
+    bool columnWise = false;
+    std::array<bool, presetColumnCount> present{true, true, true, true, true, true};
+};
+
+// Failures of the whole database rather than of one row (a read-only file or mount, a full
+// disk, an I/O error, a damaged or locked file): no later row would fare better.
+bool failsTheWholeSave(const Failure& f) {
+    switch (f.number() - sqliteFailureBase) {
+    case 3:   // SQLITE_PERM
+    case 5:   // SQLITE_BUSY
+    case 6:   // SQLITE_LOCKED
+    case 8:   // SQLITE_READONLY
+    case 10:  // SQLITE_IOERR
+    case 11:  // SQLITE_CORRUPT
+    case 13:  // SQLITE_FULL
+    case 14:  // SQLITE_CANTOPEN
+    case 26:  // SQLITE_NOTADB
+        return true;
+    default: return false;
+    }
+}
+
+// Whether column c of d goes into its row, and the value it gets.
+bool writesColumn(const PresetDef& d, PresetColumn c) {
+    // A column that could not be read is not written back with the stale field content,
+    // unless the field was changed since (an edit is the operator's new value).
+    return !(d.loadState.notConverted & bit(c)) || fieldValue(d, c) != d.loadState.afterLoading[static_cast<int>(c)];
+}
+
+Variant columnValue(const PresetDef& d, PresetColumn c) {
+    if (c == PresetColumn::offset_or_bitno) return Variant(d.offset_or_bitno);
+    if (c == PresetColumn::Pass) return Variant(d.Pass);
+    return Variant(fieldValue(d, c));
+}
+
+// After the row's statement failed with SQLITE_ERROR: the six columns that the table lacks.
+// Each is reported once for the save, and the save goes on column by column. False when none
+// is missing (the failure was another one).
+bool findMissingColumns(const Procedure& p, Database& db, SaveColumns& cols) {
+    QStringList names;
+    db.query("PRAGMA table_info(PRESET_DEFS)", {},
+             [&](const DatabaseRow& row) { names << row.value(QStringLiteral("name")).toString(); });
+    bool missing = false;
+    for (int c = 0; c < presetColumnCount; ++c) {
+        cols.present[c] = names.contains(QLatin1String(columnNames[c]), Qt::CaseInsensitive);
+        if (cols.present[c]) continue;
+        missing = true;
+        p.report(Failure(sqliteErrorFailure,
+                         QStringLiteral("Database '%1': table PRESET_DEFS has no column '%2'; it is not saved")
+                             .arg(db.fileName(), QLatin1String(columnNames[c])),
+                         QStringLiteral("SQLite")));
+    }
+    cols.columnWise = missing;
+    return missing;
+}
+
+void writeColumns(Database& db, const PresetDef& d, int64_t rowid, const SaveColumns& cols) {
+    bool checked = false;
+    for (PresetColumn c : columns) {
+        const int i = static_cast<int>(c);
+        if (!cols.present[i] || !writesColumn(d, c)) continue;
+        if (db.execute(updateColumn[i], {columnValue(d, c), Variant(static_cast<double>(rowid))}) == 0) throw notABookmark();
+        checked = true;
+    }
+    if (!checked) {  // nothing to write: the row must still be there
+        bool found = false;
+        db.query("SELECT rowid FROM PRESET_DEFS WHERE rowid = ?1", {Variant(static_cast<double>(rowid))},
+                 [&](const DatabaseRow&) { found = true; });
+        if (!found) throw notABookmark();
+    }
+}
+
+void writeRow(const Procedure& p, Database& db, const PresetDef& d, SaveColumns& cols) {
     const int64_t rowid = presetBookmarkRow(d.Bookmark);
+    if (cols.columnWise) return writeColumns(db, d, rowid, cols);
     std::vector<Variant> parameters;
     for (PresetColumn c : columns) {
-        // A column that could not be read is not written back with the stale field content,
-        // unless the field was changed since (an edit is the operator's new value).
-        const bool write = !(d.loadState.notConverted & bit(c)) ||
-                           fieldValue(d, c) != d.loadState.afterLoading[static_cast<int>(c)];
-        parameters.emplace_back(static_cast<int32_t>(write ? 1 : 0));
-        if (c == PresetColumn::offset_or_bitno) {
-            parameters.emplace_back(d.offset_or_bitno);
-        } else if (c == PresetColumn::Pass) {
-            parameters.emplace_back(d.Pass);
-        } else {
-            parameters.emplace_back(fieldValue(d, c));
-        }
+        parameters.emplace_back(static_cast<int32_t>(writesColumn(d, c) ? 1 : 0));
+        parameters.push_back(columnValue(d, c));
     }
     parameters.emplace_back(static_cast<double>(rowid));
-    if (db.execute(updateRow, parameters) == 0) throw notABookmark();
+    int changed = 0;
+    try {
+        changed = db.execute(updateRow, parameters);
+    } catch (const Failure& f) {
+        if (f.number() != sqliteErrorFailure || !findMissingColumns(p, db, cols)) throw;
+        return writeColumns(db, d, rowid, cols);
+    }
+    if (changed == 0) throw notABookmark();
 }
 
 }  // namespace
@@ -183,20 +265,24 @@ void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter) {
     std::unique_ptr<Database> db;
     if (!p([&] { db = std::make_unique<Database>(fileName, Database::Mode::Write); })) return;
     const QString wanted = upperCased(Filter);
+    SaveColumns cols;
     p([&] {
         db->transaction([&] {
             // The table must be there before any row is written (a missing table fails here).
             db->query("SELECT rowid FROM PRESET_DEFS LIMIT 1", {}, [](const DatabaseRow&) {});
             for (int16_t i = 1; i <= DefAnzahl; ++i) {
-                const bool ok = p([&] {
+                try {
                     const PresetDef& d = Defs(i);
-                    if (Filter == allFilter || equalsUpperCased(d.var_name, wanted)) writeRow(*db, d);
-                });
-                // After a full disk or an I/O error SQLite may have ended the transaction
-                // itself; writing on would commit row by row, so the save stops here.
-                if (!ok && !db->inTransaction()) {
-                    throw Failure(sqliteFailureBase + 1, QStringLiteral("Database '%1': the save was rolled back").arg(fileName),
-                                  QStringLiteral("SQLite"));
+                    if (Filter == allFilter || equalsUpperCased(d.var_name, wanted)) writeRow(p, *db, d, cols);
+                } catch (...) {
+                    const Failure f = asFailure(std::current_exception());
+                    // A failure of the whole database, or one after which SQLite has ended the
+                    // transaction itself (writing on would commit row by row): the save stops
+                    // with this one report, and nothing of it is kept.
+                    if (failsTheWholeSave(f) || !db->inTransaction()) {
+                        throw Failure(f.number(), f.description() + QStringLiteral("; nothing was saved"), f.source());
+                    }
+                    p.report(f);
                 }
             }
         });

@@ -70,7 +70,9 @@ int16_t INI_Daten_Lesen(const QString& VarName, int16_t OffsetOrBitNo);
 // "alle") into the row its Bookmark names, all in one transaction. A column that could not be
 // converted on loading, and was not edited since, is left as it is in the row. A failure of
 // one definition is reported and the others are still written; a failure of the whole save
-// (open, lock, commit) is reported and nothing is written.
+// (open, lock, commit) or of the whole database (read-only, full, I/O error) is reported once
+// and nothing is written. A table that lacks one of the six columns is saved column by
+// column: each missing column is reported once for the save, the others are written.
 void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter);
 
 // The bookmark of a row, and the row a bookmark names (raises 3159 "Not a valid bookmark"
