@@ -8,7 +8,7 @@
 # namespace's loopback, and the panel's server is reachable from nowhere else.
 panel=$1 root=$2 port=$3 frames=$4
 if [ -n "${TESSARO_PRIVATE_NET:-}" ]; then ip link set lo up || exit 3; fi
-QT_QPA_PLATFORM="vnc:size=1024x768:port=$port:depth=16" "$panel" --root "$root" --width 1024 >"$frames/panel.log" 2>&1 &
+"$panel" -platform "vnc:size=1024x768:port=$port:depth=16" --root "$root" --width 1024 >"$frames/panel.log" 2>&1 &
 pid=$!
 i=0
 while [ ! -e "$frames/stop" ] && [ $i -lt 60 ]; do
