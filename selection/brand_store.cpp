@@ -91,24 +91,28 @@ void setColumnByColumn(Database& db, int64_t rowid, const RowWrite& w, const Bra
 }
 
 // Writes one row whole. A refused value falls back to column by column (an appended row
-// starts as a row of the table's defaults), inside a savepoint: a row-wide refusal there
-// leaves the row as it was. A refused row is the attempt's outcome; anything else passes on
-// and ends the write-back.
+// starts as a row of the table's defaults). Each try runs in a savepoint, so that a refusal
+// leaves the row as it was even where the table's trigger had changed something before it
+// refused (a RAISE(FAIL) keeps the statement's earlier changes). A refused row is the
+// attempt's outcome; anything else passes on and ends the write-back.
 Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
     Attempt a;
     const auto f = fieldsOf(r);
     const std::vector<Variant> values{Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3])};
     try {
-        if (w.rowid != 0) {
-            std::vector<Variant> withId = values;
-            withId.push_back(rowidValue(w.rowid));
-            db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
-                       "WHERE rowid = ?",
-                       withId);
-        } else {
-            db.execute("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
-                       values);
-        }
+        db.savepoint([&] {
+            if (w.rowid != 0) {
+                std::vector<Variant> withId = values;
+                withId.push_back(rowidValue(w.rowid));
+                db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                           "WHERE rowid = ?",
+                           withId);
+            } else {
+                db.execute(
+                    "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                    values);
+            }
+        });
         a.done = true;
         return a;
     } catch (const Failure& e) {
@@ -140,7 +144,7 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
 // Deletes one surplus row; a row that the table will not give up (a foreign key, a trigger)
 // is reported and stays, and the rest of the write-back is kept.
 void deleteRow(Database& db, int64_t rowid, BrandTableWrite& outcome, const Procedure& p) {
-    p.handled([&] { db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowid)}); },
+    p.handled([&] { db.savepoint([&] { db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowid)}); }); },
               [&](const Failure& f) {
                   if (refusalOf(f) == Refusal::None || !db.inTransaction()) throw f;
                   QString name;
@@ -157,7 +161,6 @@ void deleteRow(Database& db, int64_t rowid, BrandTableWrite& outcome, const Proc
 // key that another row still holds (brands moving up after a delete, in a table of unique
 // codes) is tried again once the others are written, as long as that stores one more row;
 // what the table still refuses then is reported, once per row.
-
 void writeRows(Database& db, const std::vector<RowWrite>& writes, const SelectionState& s, BrandTableWrite& outcome,
                const Procedure& p) {
     std::vector<std::pair<RowWrite, Failure>> refused;
@@ -176,6 +179,12 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
         if (a.done) settle(w, a);
         else refused.emplace_back(w, *a.rowRefusal);
     }
+    // Overwrites are tried again from the last to the first: brands that moved up wait for the
+    // row below them, and the last of them is freed first (by a delete or a new code). Appends
+    // follow in list order, so that the table keeps them in the list's order.
+    std::stable_partition(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid != 0; });
+    const auto appends = std::find_if(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid == 0; });
+    std::reverse(refused.begin(), appends);
     for (bool progress = true; progress && !refused.empty();) {
         progress = false;
         for (auto it = refused.begin(); it != refused.end();) {
@@ -190,6 +199,9 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
             }
         }
     }
+    // Reported in list order.
+    std::sort(refused.begin(), refused.end(),
+              [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
     for (const auto& [w, f] : refused) {
         const BrandRecord& r = s.Liste(w.position);
         p.report(aboutBrand(f, QStringLiteral("The brand table refuses brand %1 as a whole, and %2")

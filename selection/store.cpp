@@ -41,7 +41,9 @@ void Selection::ListeSpeichern() {
     }
     QStringList parts;
     if (!outcome.refused.isEmpty()) {
-        parts << QStringLiteral("The database refuses brand %1, which keeps its previous content.")
+        // A refused row keeps its previous content (or is not appended); a refused value keeps
+        // its column's content: either way the table does not hold the brand as the list does.
+        parts << QStringLiteral("The database refuses brand %1 as the list holds it.")
                      .arg(outcome.refused.join(QStringLiteral(", ")));
     }
     if (!outcome.kept.isEmpty()) {

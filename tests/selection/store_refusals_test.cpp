@@ -128,6 +128,25 @@ TEST_F(StoreRefusals, ATriggersReasonComesOncePerRowAndARefusedDeleteKeepsTheRes
     EXPECT_TRUE(recorders.boxes->first().contains("'B4'"));
 }
 
+// A trigger that refuses after the change (RAISE(FAIL) keeps what its statement had done):
+// the row and the surplus row are still as they were, not changed and reported as refused.
+TEST_F(StoreRefusals, ATriggerThatRefusesAfterTheChangeLeavesTheRowAsItWas) {
+    install.writeBrands(brands(3));
+    exec("CREATE TRIGGER late_update AFTER UPDATE ON Brand WHEN NEW.BrandCode = 'C9' "
+         "BEGIN SELECT RAISE(FAIL, 'C9 is not released'); END;"
+         "CREATE TRIGGER late_delete AFTER DELETE ON Brand WHEN OLD.BrandCode = 'C3' "
+         "BEGIN SELECT RAISE(FAIL, 'C3 is kept'); END;");
+    openForEditing();
+    overwrite(1, brand(9));
+    pick(3);
+    click(control().Loeschen);
+    click(control().Ok);
+    EXPECT_EQ(install.readBrands(), brands(3));
+    ASSERT_EQ(recorders.log->reports.size(), 2u);
+    EXPECT_TRUE(recorders.log->reports[0].description.endsWith(": C3 is kept"));
+    EXPECT_TRUE(recorders.log->reports[1].description.endsWith(": C9 is not released"));
+}
+
 // Nothing stored (the database locked by another program, or a refusal that rolls the whole
 // change back): the operator sees a box saying so, not only a line in the error display.
 TEST_F(StoreRefusals, AListThatIsNotStoredIsShownInABox) {
