@@ -3,6 +3,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/database/database.h"
+#include "settings/defs_check.h"
 #include "settings/text_case.h"
 
 #include <array>
@@ -241,6 +242,7 @@ int16_t INI_Datenbank_Einlesen(const QString& DBDatei, const QString& Maschinent
         }
         ++i;
         storeRow(p, row, Defs(i));
+        if (Defs(i).loadState.notConverted == 0) reportPresetRuleBreaks(p, Defs(i));
     }
     DefAnzahl = i;
     return i;
@@ -292,4 +294,5 @@ void INI_Datenbank_Schreiben(const QString& DBDatei, const QString& Filter) {
 void resetPresetDefs() {
     Defs.fill(PresetDef{});
     DefAnzahl = 0;
+    resetPresetRuleReports();
 }

@@ -1,5 +1,6 @@
 #include "app/admin/admin_commands.h"
 
+#include "app/admin/table_commands.h"
 #include "common/error_reporting.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
@@ -117,7 +118,9 @@ int iniSet(const AdminCall& call, const QString& file, const AdminOutput& output
 }
 
 int defsList(const AdminCall& call, const AdminOutput& output, const int& reports) {
-    const int16_t n = INI_Datenbank_Einlesen(call.database, call.machineType, call.filter);
+    // The loader resolves the relative name itself, as the page's loader does.
+    const QString database = call.database.isEmpty() ? call.defaultDatabase() : call.database;
+    const int16_t n = INI_Datenbank_Einlesen(database, call.machineType, call.filter);
     if (reports > 0 && n == 0) return 1;
     for (int16_t i = 1; i <= n; ++i) {
         const PresetDef& d = Defs(i);
@@ -172,7 +175,8 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     factories.messageBox = output.err;
 
     QString why;
-    const QString name = call.command == AdminCall::Command::DefsList ? call.database : call.file;
+    const bool iniCommand = call.command == AdminCall::Command::IniGet || call.command == AdminCall::Command::IniSet;
+    const QString name = iniCommand ? call.file : call.database.isEmpty() ? call.defaultDatabase() : call.database;
     const QString file = resolveInsideRoot(name, why);
     if (file.isEmpty()) {
         output.err(why);
@@ -182,6 +186,11 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     case AdminCall::Command::IniGet: return iniGet(call, file, output);
     case AdminCall::Command::IniSet: return iniSet(call, file, output);
     case AdminCall::Command::DefsList: return defsList(call, output, *reports);
+    case AdminCall::Command::DefsCheck: return defsCheck(file, output);
+    case AdminCall::Command::BrandsExport: return brandsExport(call, file, output);
+    case AdminCall::Command::BrandsImport: return brandsImport(call, file, output);
+    case AdminCall::Command::LogList: return logList(call, file, output);
+    case AdminCall::Command::LogExport: return logExport(call, file, output);
     case AdminCall::Command::Help: break;
     }
     return 2;

@@ -20,7 +20,9 @@ QString adminUsageLine() {
     return QStringLiteral(
         "usage: tessaro-admin [--root DIR] [--code-page NAME] "
         "(ini get FILE SECTION KEY | ini set FILE SECTION KEY VALUE | "
-        "defs list [--type T] [--filter F] [--db FILE] | --help)");
+        "defs list [--type T] [--filter F] [--db FILE] | defs check [--db FILE] | "
+        "brands export FILE.csv | brands import FILE.csv [--replace | --merge] [--dry-run] | "
+        "log list [--since T] [--what W] | log export FILE.csv [--since T] [--what W] | --help)");
 }
 
 QString adminHelpText() {
@@ -46,6 +48,38 @@ Commands:
     --filter F                    variable name, or "alle" for all (default alle); exact and
                                   case-sensitive, as the loader compares
     --db FILE                     definitions database (default Tessaro\Tessaro.mdb)
+  defs check                      Check the definitions table: the columns the loader reads
+                                  and their types, every row's values as the loader reads
+                                  them, abs_min <= Min <= Max <= abs_max, Pass 0 to 5, and
+                                  the page's definitions wechsel, manuell and timer (offset
+                                  0) once for machine type 0 and every type in the table.
+                                  Prints one finding a line ("row N: ..."). Exit 0 when
+                                  there is none, 1 with findings or an unreadable table.
+  brands export FILE.csv          Write the brand table (Parameter\Brand.mdb) to FILE.csv:
+                                  UTF-8, a header line BrandNameShort;BrandNameLong;
+                                  CompanyName;BrandCode, one brand a line in list order.
+  brands import FILE.csv          Store the brands of FILE.csv (UTF-8, or Windows-1252 where
+                                  the file is not UTF-8; "," or ";" between the fields; the
+                                  header line names the four columns in any order). The whole
+                                  file is checked first: short name and company at most 15
+                                  characters, long name and code at most 30, no empty short
+                                  or long name, no short name twice, at most 100 brands in
+                                  the list. Any fault refuses the whole file with a list of
+                                  its faults (exit 1) and stores nothing; otherwise all is
+                                  stored in one transaction and the added, changed and
+                                  removed brands are listed (exit 0).
+    --replace                     the table becomes the file's brands (the default)
+    --merge                       a brand of the file whose short name is in the table
+                                  changes that brand; the others are appended
+    --dry-run                     check and report only; nothing is stored
+  log list                        Print the change log (Parameter\ChangeLog.db), oldest
+                                  first, one record a line, tab-separated: time (UTC),
+                                  panel, machine, level, what, value, old, new, sent, taken,
+                                  reported.
+    --since T                     records at or after T (2026-12-24 or 2026-12-24T04:00Z)
+    --what W                      records of one kind: brand, switch, timer, limits,
+                                  brand list
+  log export FILE.csv             Write the same records to FILE.csv (UTF-8, header line).
 
 Options:
   --root DIR         installation folder (default: the current folder)
@@ -59,12 +93,22 @@ Exit 2: a wrong call (unknown command or option, missing or extra arguments).
 )");
 }
 
+QString AdminCall::defaultDatabase() const {
+    switch (command) {
+    case Command::BrandsExport:
+    case Command::BrandsImport: return QStringLiteral("Parameter\\Brand.mdb");
+    case Command::LogList:
+    case Command::LogExport: return QStringLiteral("Parameter\\ChangeLog.db");
+    default: return QStringLiteral("Tessaro\\Tessaro.mdb");
+    }
+}
+
 AdminParse parseAdminArguments(const QStringList& arguments) {
     AdminCall call;
     QStringList positional;
+    QStringList given;  // the options given, by name (--type, --replace, …)
     bool help = false;
     bool optionsEnded = false;
-    bool typeGiven = false, filterGiven = false, dbGiven = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (optionsEnded || !arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
@@ -77,6 +121,13 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         }
         if (arg == QLatin1String("--help")) {
             help = true;
+            continue;
+        }
+        // Options without a value.
+        if (arg == QLatin1String("--replace") || arg == QLatin1String("--merge") || arg == QLatin1String("--dry-run")) {
+            given << arg;
+            if (arg == QLatin1String("--merge")) call.importMode = AdminCall::ImportMode::Merge;
+            if (arg == QLatin1String("--dry-run")) call.dryRun = true;
             continue;
         }
         QString name = arg;
@@ -95,16 +146,18 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
             call.codePage = value;
         } else if (name == QLatin1String("--type")) {
             call.machineType = value;
-            typeGiven = true;
         } else if (name == QLatin1String("--filter")) {
             call.filter = value;
-            filterGiven = true;
         } else if (name == QLatin1String("--db")) {
             call.database = value;
-            dbGiven = true;
+        } else if (name == QLatin1String("--since")) {
+            call.since = value;
+        } else if (name == QLatin1String("--what")) {
+            call.what = value;
         } else {
             return wrong(QStringLiteral("unknown option %1").arg(name));
         }
+        if (name != QLatin1String("--root") && name != QLatin1String("--code-page")) given << name;
     }
     if (help) {
         call.command = AdminCall::Command::Help;
@@ -114,24 +167,52 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
     const QString group = positional[0];
     const QString verb = positional[1];
     const QStringList rest = positional.mid(2);
-    const bool defsOptions = typeGiven || filterGiven || dbGiven;
-    if (group == QLatin1String("ini") && (verb == QLatin1String("get") || verb == QLatin1String("set"))) {
-        const bool set = verb == QLatin1String("set");
-        if (defsOptions) return wrong(QStringLiteral("--type, --filter and --db belong to defs list"));
-        if (rest.size() != (set ? 4 : 3)) return wrong(QStringLiteral("ini %1 takes %2 arguments").arg(verb).arg(set ? 4 : 3));
-        call.command = set ? AdminCall::Command::IniSet : AdminCall::Command::IniGet;
-        call.file = rest[0];
-        call.section = rest[1];
-        call.key = rest[2];
-        if (set) {
-            call.value = rest[3];
-            if (const QString why = unwritableName(call.section, call.key); !why.isEmpty()) return wrong(why);
+    // Each command with the options it takes and the number of its arguments.
+    struct Form {
+        const char* group;
+        const char* verb;
+        AdminCall::Command command;
+        int arguments;
+        QStringList options;
+    };
+    const Form forms[] = {
+        {"ini", "get", AdminCall::Command::IniGet, 3, {}},
+        {"ini", "set", AdminCall::Command::IniSet, 4, {}},
+        {"defs", "list", AdminCall::Command::DefsList, 0, {"--type", "--filter", "--db"}},
+        {"defs", "check", AdminCall::Command::DefsCheck, 0, {"--db"}},
+        {"brands", "export", AdminCall::Command::BrandsExport, 1, {"--db"}},
+        {"brands", "import", AdminCall::Command::BrandsImport, 1, {"--db", "--replace", "--merge", "--dry-run"}},
+        {"log", "list", AdminCall::Command::LogList, 0, {"--db", "--since", "--what"}},
+        {"log", "export", AdminCall::Command::LogExport, 1, {"--db", "--since", "--what"}},
+    };
+    for (const Form& form : forms) {
+        if (group != QLatin1String(form.group) || verb != QLatin1String(form.verb)) continue;
+        const QString command = group + QLatin1Char(' ') + verb;
+        for (const QString& option : given) {
+            if (!form.options.contains(option)) return wrong(QStringLiteral("%1 does not take %2").arg(command, option));
         }
-        return {call, {}};
-    }
-    if (group == QLatin1String("defs") && verb == QLatin1String("list")) {
-        if (!rest.isEmpty()) return wrong(QStringLiteral("defs list takes no arguments"));
-        call.command = AdminCall::Command::DefsList;
+        if (given.contains(QLatin1String("--replace")) && given.contains(QLatin1String("--merge"))) {
+            return wrong(QStringLiteral("--replace and --merge exclude each other"));
+        }
+        if (rest.size() != form.arguments) {
+            return wrong(form.arguments == 0 ? QStringLiteral("%1 takes no arguments").arg(command)
+                                             : QStringLiteral("%1 takes %2 argument%3")
+                                                   .arg(command)
+                                                   .arg(form.arguments)
+                                                   .arg(form.arguments == 1 ? "" : "s"));
+        }
+        call.command = form.command;
+        if (form.command == AdminCall::Command::IniGet || form.command == AdminCall::Command::IniSet) {
+            call.file = rest[0];
+            call.section = rest[1];
+            call.key = rest[2];
+            if (form.command == AdminCall::Command::IniSet) {
+                call.value = rest[3];
+                if (const QString why = unwritableName(call.section, call.key); !why.isEmpty()) return wrong(why);
+            }
+        } else if (form.arguments == 1) {
+            call.csvFile = rest[0];
+        }
         return {call, {}};
     }
     return wrong(QStringLiteral("unknown command '%1 %2'").arg(group, verb));

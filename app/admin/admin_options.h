@@ -6,16 +6,26 @@
 #include <optional>
 
 struct AdminCall {
-    enum class Command { Help, IniGet, IniSet, DefsList };
+    enum class Command { Help, IniGet, IniSet, DefsList, DefsCheck, BrandsExport, BrandsImport, LogList, LogExport };
     Command command = Command::Help;
     QString root;      // installation folder; empty: the current folder
     QString codePage;  // code page of the INI files; empty: the default
     // ini get / ini set
     QString file, section, key, value;
-    // defs list
-    QString database = QStringLiteral("Tessaro\\Tessaro.mdb");
+    // defs list, defs check, brands, log: the database in the installation folder
+    QString database;  // empty: the command's own (defaultDatabase)
     QString machineType = QStringLiteral("0");
     QString filter = QStringLiteral("alle");
+    // brands export / import, log export: the CSV file (outside the installation folder)
+    QString csvFile;
+    enum class ImportMode { Replace, Merge };
+    ImportMode importMode = ImportMode::Replace;
+    bool dryRun = false;
+    // log list
+    QString since, what;
+
+    // The database a command works on when --db does not name one.
+    QString defaultDatabase() const;
 };
 
 struct AdminParse {

@@ -39,6 +39,8 @@ char encode1252(char16_t c) {
 
 }  // namespace
 
+QString decodeWindows1252(const QByteArray& bytes) { return decode1252(bytes); }
+
 bool setProfileCodePage(const QString& name) {
     const QString n = name.trimmed().toLower();
     if (n == QLatin1String("windows-1252") || n == QLatin1String("cp1252")) {

@@ -13,5 +13,7 @@ bool setProfileCodePage(const QString& name);
 QString profileCodePage();
 
 QString decodeProfileText(const QByteArray& bytes);
+// Windows-1252 whatever the current code page (files that a Windows spreadsheet saved).
+QString decodeWindows1252(const QByteArray& bytes);
 // Characters that the code page lacks become "?", as the system's conversion writes them.
 QByteArray encodeProfileText(const QString& text);

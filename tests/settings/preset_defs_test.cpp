@@ -135,7 +135,7 @@ TEST_F(PresetDefs, The351stTakenRowIsReportedAndSkipped) {
 }
 
 TEST_F(PresetDefs, NullsAndTextWhereANumberBelongsAreReportedAndKeepTheEarlierField) {
-    add({"0", "first", 1, 1, 2, 3, 4, 5});
+    add({"0", "first", 1, 1, 5, 2, 4, 5});
     const int64_t bad = add({"0", "second", 0, 0, 100, 10, 90, 1});
     ASSERT_EQ(load(), 2);
     SQLite::Database db = connection();

@@ -1,56 +1,7 @@
 // tessaro-admin run as a program on a temporary installation folder.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <gtest/gtest.h>
+#include "admin_fixture.h"
 
 namespace {
-
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-class Admin : public ::testing::Test {
-protected:
-    Admin() {
-        QDir(top.path()).mkpath("root/Parameter");
-        QDir(top.path()).mkpath("root/Tessaro");
-        write("root/Parameter/Program.ini", "; panel settings\r\n[Project]\r\nManualDowntimeTimer=30\r\nEmpty=\r\n");
-        write("outside.ini", "[Project]\r\nSecret=1\r\n");
-        SQLite::Database db(file("root/Tessaro/Tessaro.mdb").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        QFile schema(QStringLiteral(TESSARO_SOURCE_DIR "/settings/preset_defs_schema.sql"));
-        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
-        db.exec(schema.readAll().toStdString());
-        db.exec("INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, Pass) VALUES"
-                " (0, 'wechsel', 0, 0, 0, 0, 0, 3), (1, 'timer', 0, 0, 600, 30, 240, 3),"
-                " (0, 'timer', 0, 0, 300, 10.5, 120, 2), (0, 'Timer', 1, -1, 1, 0, 1, 1)");
-    }
-
-    QString file(const QString& relative) const { return top.filePath(relative); }
-    void write(const QString& relative, const QByteArray& bytes) const {
-        QFile f(file(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& relative) const {
-        QFile f(file(relative));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    Outcome run(QStringList arguments, bool withRoot = true) const {
-        if (withRoot) arguments.prepend("--root=" + file("root"));
-        QProcess p;
-        p.start(QStringLiteral(TESSARO_ADMIN), arguments);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    QTemporaryDir top;
-};
 
 TEST_F(Admin, IniGetPrintsTheValueAndSaysWhetherItWasFound) {
     Outcome r = run({"ini", "get", "PARAMETER\\program.INI", "project", "manualdowntimetimer"});
@@ -129,7 +80,8 @@ TEST_F(Admin, HelpExplainsTheCommands) {
     const Outcome r = run({"--help"}, false);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("usage: tessaro-admin"));
-    for (const char* word : {"ini get", "ini set", "defs list", "--root", "--type", "--filter"}) {
+    for (const char* word : {"ini get", "ini set", "defs list", "defs check", "brands export", "brands import", "--merge",
+                             "--dry-run", "log list", "log export", "--since", "--what", "--root", "--type", "--filter"}) {
         EXPECT_TRUE(r.out.contains(word)) << word;
     }
 }
@@ -161,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<const char*>{"defs", "list", "extra"}, std::vector<const char*>{"defs", "show"},
                       std::vector<const char*>{"--bogus", "defs", "list"}, std::vector<const char*>{"defs", "list", "--type"},
                       std::vector<const char*>{"--code-page", "EBCDIC", "ini", "get", "Parameter\\Program.ini", "Project", "A"},
-                      std::vector<const char*>{"--root", "/nonexistent/folder", "defs", "list"}));
+                      std::vector<const char*>{"--root", "/nonexistent/folder", "defs", "list"},
+                      std::vector<const char*>{"defs", "check", "--type", "1"}, std::vector<const char*>{"brands", "import"},
+                      std::vector<const char*>{"brands", "import", "a.csv", "--replace", "--merge"},
+                      std::vector<const char*>{"brands", "export", "a.csv", "--merge"},
+                      std::vector<const char*>{"log", "list", "extra"}, std::vector<const char*>{"log", "export"},
+                      std::vector<const char*>{"ini", "get", "Parameter\\Program.ini", "Project", "A", "--dry-run"}));
 
 }  // namespace

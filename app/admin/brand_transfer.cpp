@@ -1,0 +1,208 @@
+#include "app/admin/brand_transfer.h"
+
+#include "app/admin/csv.h"
+#include "outside/database/database.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <array>
+
+namespace {
+
+// The list holds 100 brands (the control never stores more).
+constexpr std::size_t kListCapacity = 100;
+
+struct Field {
+    const char* column;
+    int maxLength;
+    bool required;
+    QString Brand::*member;
+};
+// In the order of the table's columns and of the CSV file.
+const std::array<Field, 4> kFields{{{"BrandNameShort", 15, true, &Brand::shortName},
+                                    {"BrandNameLong", 30, true, &Brand::longName},
+                                    {"CompanyName", 15, false, &Brand::company},
+                                    {"BrandCode", 30, false, &Brand::code}}};
+
+QString describe(const Brand& b) { return QStringLiteral("'%1' (%2)").arg(b.shortName, b.longName); }
+
+bool hasControlCharacter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// What differs between two brands, field by field ("BrandNameLong 'a' -> 'b'").
+QString differences(const Brand& before, const Brand& after) {
+    QStringList out;
+    for (const Field& f : kFields) {
+        if (before.*f.member != after.*f.member) {
+            out << QStringLiteral("%1 '%2' -> '%3'").arg(QString::fromLatin1(f.column), before.*f.member, after.*f.member);
+        }
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+Variant rowidValue(int64_t rowid) { return Variant(static_cast<double>(rowid)); }
+
+}  // namespace
+
+QByteArray brandsCsv(const std::vector<Brand>& brands) {
+    std::vector<QStringList> lines;
+    QStringList header;
+    for (const Field& f : kFields) header << QString::fromLatin1(f.column);
+    lines.push_back(header);
+    for (const Brand& b : brands) lines.push_back({b.shortName, b.longName, b.company, b.code});
+    return csv::document(lines);
+}
+
+BrandFile parseBrandsCsv(const QByteArray& bytes) {
+    BrandFile file;
+    QString why;
+    const std::optional<csv::Table> table = csv::parse(bytes, why);
+    if (!table) {
+        file.faults << why;
+        return file;
+    }
+    file.utf8 = table->utf8;
+    if (table->rows.empty()) {
+        file.faults << QStringLiteral("the file is empty: it needs a header line naming the four columns");
+        return file;
+    }
+    // The header names the columns, in any order and letter case.
+    const csv::Row& header = table->rows.front();
+    std::array<int, 4> position{-1, -1, -1, -1};
+    for (int i = 0; i < header.fields.size(); ++i) {
+        const QString name = header.fields[i].trimmed();
+        bool known = false;
+        for (std::size_t f = 0; f < kFields.size(); ++f) {
+            if (name.compare(QString::fromLatin1(kFields[f].column), Qt::CaseInsensitive) != 0) continue;
+            known = true;
+            if (position[f] >= 0) file.faults << QStringLiteral("line 1: column %1 stands twice").arg(name);
+            position[f] = i;
+        }
+        if (!known) file.faults << QStringLiteral("line 1: '%1' is not a column of the brand table").arg(name);
+    }
+    for (std::size_t f = 0; f < kFields.size(); ++f) {
+        if (position[f] < 0) file.faults << QStringLiteral("line 1: column %1 is missing").arg(QString::fromLatin1(kFields[f].column));
+    }
+    if (!file.faults.isEmpty()) return file;
+
+    QHash<QString, int> firstLine;  // short name -> line where it first stands
+    for (std::size_t r = 1; r < table->rows.size(); ++r) {
+        const csv::Row& row = table->rows[r];
+        const QString at = QStringLiteral("line %1: ").arg(row.line);
+        if (row.fields.size() != header.fields.size()) {
+            file.faults << at + QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(header.fields.size());
+            continue;
+        }
+        Brand b;
+        for (std::size_t f = 0; f < kFields.size(); ++f) {
+            const Field& field = kFields[f];
+            const QString value = row.fields[position[f]];
+            const QString column = QString::fromLatin1(field.column);
+            b.*field.member = value;
+            if (field.required && value.trimmed().isEmpty()) file.faults << at + QStringLiteral("%1 is empty").arg(column);
+            if (value.size() > field.maxLength) {
+                file.faults << at + QStringLiteral("%1 '%2' has %3 characters; the panel takes at most %4")
+                                        .arg(column, value)
+                                        .arg(value.size())
+                                        .arg(field.maxLength);
+            }
+            if (hasControlCharacter(value)) file.faults << at + QStringLiteral("%1 holds a line break or control character").arg(column);
+        }
+        if (const auto it = firstLine.constFind(b.shortName); it != firstLine.cend() && !b.shortName.isEmpty()) {
+            file.faults << at + QStringLiteral("BrandNameShort '%1' stands in line %2 already").arg(b.shortName).arg(*it);
+        } else {
+            firstLine.insert(b.shortName, row.line);
+        }
+        file.brands.push_back(b);
+        file.lines.push_back(row.line);
+    }
+    return file;
+}
+
+ImportPlan planImport(const std::vector<Brand>& table, const BrandFile& file, ImportMode mode) {
+    ImportPlan plan;
+    if (!file.faults.isEmpty()) {
+        plan.refused = file.faults;
+        return plan;
+    }
+    // The first table brand of each short name.
+    QHash<QString, std::size_t> inTable;
+    for (std::size_t i = table.size(); i-- > 0;) inTable.insert(table[i].shortName, i);
+
+    if (mode == ImportMode::Replace) {
+        QSet<QString> inFile;
+        for (std::size_t i = 0; i < file.brands.size(); ++i) {
+            const Brand& b = file.brands[i];
+            inFile.insert(b.shortName);
+            const auto it = inTable.constFind(b.shortName);
+            if (it == inTable.cend()) {
+                plan.added << QStringLiteral("line %1: %2").arg(file.lines[i]).arg(describe(b));
+            } else if (!(table[*it] == b)) {
+                plan.changed << QStringLiteral("line %1: '%2': %3").arg(file.lines[i]).arg(b.shortName, differences(table[*it], b));
+            }
+        }
+        for (const Brand& b : table) {
+            if (!inFile.contains(b.shortName)) plan.removed << describe(b);
+        }
+        plan.result = file.brands;
+    } else {
+        plan.result = table;
+        for (std::size_t i = 0; i < file.brands.size(); ++i) {
+            const Brand& b = file.brands[i];
+            const auto it = inTable.constFind(b.shortName);
+            if (it == inTable.cend()) {
+                plan.added << QStringLiteral("line %1: %2").arg(file.lines[i]).arg(describe(b));
+                plan.result.push_back(b);
+            } else if (!(plan.result[*it] == b)) {
+                plan.changed << QStringLiteral("line %1: '%2': %3").arg(file.lines[i]).arg(b.shortName, differences(plan.result[*it], b));
+                plan.result[*it] = b;
+            }
+        }
+    }
+    if (plan.result.size() > kListCapacity) {
+        const QString why = QStringLiteral("the list would hold %1 brands; it shows at most %2").arg(plan.result.size()).arg(kListCapacity);
+        plan = ImportPlan{};
+        plan.refused << why;
+    }
+    return plan;
+}
+
+std::vector<Brand> readBrands(const QString& fullFileName) {
+    std::vector<Brand> brands;
+    Database db(fullFileName, Database::Mode::Read);
+    db.query("SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid", {},
+             [&](const DatabaseRow& row) {
+                 Brand b;
+                 for (std::size_t f = 0; f < kFields.size(); ++f) {
+                     const Variant& v = row.value(static_cast<int>(f));
+                     b.*kFields[f].member = v.isNull() ? QString() : v.toString();
+                 }
+                 brands.push_back(b);
+             });
+    return brands;
+}
+
+void storeBrands(const QString& fullFileName, const std::vector<Brand>& brands) {
+    Database db(fullFileName, Database::Mode::Write);
+    db.transaction([&] {
+        std::vector<int64_t> rowids;
+        db.query("SELECT rowid FROM Brand ORDER BY rowid", {},
+                 [&](const DatabaseRow& row) { rowids.push_back(static_cast<int64_t>(row.value(0).toDouble())); });
+        for (std::size_t i = 0; i < std::max(rowids.size(), brands.size()); ++i) {
+            if (i < rowids.size() && i < brands.size()) {
+                const Brand& b = brands[i];
+                db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                           "WHERE rowid = ?",
+                           {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code), rowidValue(rowids[i])});
+            } else if (i < rowids.size()) {
+                db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[i])});
+            } else {
+                const Brand& b = brands[i];
+                db.execute("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                           {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code)});
+            }
+        }
+    });
+}

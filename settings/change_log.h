@@ -1,0 +1,70 @@
+#pragma once
+// The change log: one record of every value that the panel confirms to the machine or stores
+// for it (brand, switch, timer, limits of a definition, the brand list), kept for quality staff
+// and service in an SQLite file of its own in the installation tree, "Parameter\ChangeLog.db".
+//
+// Writing a record never blocks or fails the write that it records: each record is appended in
+// a transaction of its own with a short busy timeout; a record that cannot be written stays in
+// memory and goes out with the next one that can; a log that cannot be written is reported once
+// (through the error display, under "ChangeLog") until it can be written again.
+//
+// Settings, in section "ChangeLog" of "Parameter\Program.ini" (read once per process):
+//   KeepDays  records older than this many days are removed (default 365; 0 keeps all)
+//   Panel     the name of this panel in the records (default: the computer's host name)
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace change_log {
+
+// The log file, relative to the installation tree (resolved by the file service).
+inline const QString kFile = QStringLiteral("Parameter\\ChangeLog.db");
+inline constexpr int kDefaultKeepDays = 365;
+
+// The kinds of value ("what"), as they stand in the records and in `log list --what`.
+namespace what {
+inline const QString brand = QStringLiteral("brand");
+inline const QString switchState = QStringLiteral("switch");
+inline const QString timer = QStringLiteral("timer");
+inline const QString limits = QStringLiteral("limits");
+inline const QString brandList = QStringLiteral("brand list");
+}  // namespace what
+
+struct Record {
+    QDateTime when;        // UTC; an invalid time is "now" when appended
+    QString panel;         // empty: this panel's name
+    int machine = 0;       // machine number the value went to (0: none, e.g. the brand list)
+    int level = 0;         // the operator's access level
+    QString what;          // one of change_log::what
+    QString value;         // which value exactly: a cell, a variable, a definition's column
+    QString oldValue;      // before the change (as text; empty when not known)
+    QString newValue;      // the value sent or stored
+    std::optional<bool> sent;   // the write or store call succeeded
+    std::optional<bool> taken;  // the machine reports the value (unset: not checked)
+    QString reported;      // what the machine reported when it was checked
+    bool operator==(const Record&) const = default;
+};
+
+// Appends a record to the installation's log. Never throws. Returns whether the record (and
+// any held back before it) reached the file.
+bool append(Record record);
+
+// Records of a log file (full name), oldest first: those at or after `since` (when set) whose
+// `what` equals `whatFilter` (when not empty). Throws a Failure when the file cannot be read.
+std::vector<Record> read(const QString& fullFileName, const std::optional<QDateTime>& since, const QString& whatFilter);
+
+// Times in the records and in `--since`: ISO 8601 in UTC with milliseconds
+// ("2026-12-24T04:10:00.000Z"). parseTime also takes a date alone, a time without seconds
+// or milliseconds, and an offset or none (then local time); invalid when it is none of these.
+QString formatTime(const QDateTime& when);
+QDateTime parseTime(const QString& text);
+
+// Records held in memory because the file could not be written (tests, diagnostics).
+int heldBack();
+
+// Back to the state at loading of the library: settings read again, nothing held, nothing
+// reported (tests).
+void reset();
+
+}  // namespace change_log
