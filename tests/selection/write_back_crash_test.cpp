@@ -1,6 +1,8 @@
 // A program killed while it stores the brand list leaves the old table or the new one, never
 // a mix, and the next activation reads it (rolling back what the killed store left behind).
+// TESSARO_KILLS and TESSARO_KILL_SEED set the kills and their moments (tests/support/kill_runs.h).
 #include "tests/selection/selection_fixture.h"
+#include "tests/support/kill_runs.h"
 
 #include <QProcess>
 #include <chrono>
@@ -38,11 +40,11 @@ bool needsRollback(const Installation& install) {
 
 TEST_F(WriteBackCrash, AKilledStoreLeavesTheOldOrTheNewTable) {
     install.writeBrands(brands(20));
-    std::mt19937 random(20261222);
+    std::mt19937 random(kill_runs::killSeed("brand list", 20261222));
     std::uniform_int_distribution<int> delayUs(0, 25000);
     int rolledBack = 0;
     int previous = 1;
-    constexpr int kRuns = 60;
+    const int kRuns = kill_runs::killCount();
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         QProcess writer;

@@ -1,6 +1,6 @@
 // A writer that the crash tests kill at random points: it writes without pause until it is
 // killed, and says "ready" once its first write has completed.
-//   crash_child ini FILE        SaveIni of two values in turn into FILE
+//   crash_child ini FILE SIZE   SaveIni of two values in turn into FILE (SIZE: small, large)
 //   crash_child defs ROOT       loads the definitions of Tessaro\Tessaro.mdb below ROOT, sets
 //                               Min and Max of every one to the next generation number, saves
 #include "values/variant.h"
@@ -34,13 +34,14 @@ void ready() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3) return 2;
+    if (argc < 3) return 2;
     componentFactories().errorDisplay = [] { return std::make_unique<SilentDisplay>(); };
     componentFactories().messageBox = [](const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); };
     const QString target = QString::fromLocal8Bit(argv[2]);
-    if (qstrcmp(argv[1], "ini") == 0) {
+    if (qstrcmp(argv[1], "ini") == 0 && argc == 4) {
+        const bool large = qstrcmp(argv[3], "large") == 0;
         for (long i = 0;; ++i) {
-            SaveIni(Variant(crashIniValue(i % 2 == 1)), crashIniSection, crashIniKey, target, false);
+            SaveIni(Variant(crashIniValue(i % 2 == 1, large)), crashIniSection, crashIniKey, target, false);
             if (i == 0) ready();
         }
     }

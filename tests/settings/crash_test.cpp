@@ -1,18 +1,19 @@
-// A writer killed at random points, many times, during an INI write and during a save of the
-// definitions: the file holds the old content or the new one, never a mix or a truncated file,
-// and the next load works.
+// A writer killed at random points, many times, during an INI write (of a small and of a large
+// file) and during a save of the definitions: the file holds the old content or the new one,
+// never a mix or a truncated file, and the next load works. TESSARO_KILLS sets the number of
+// kills, TESSARO_KILL_SEED replays the moments of a run (tests/support/kill_runs.h).
 #include "outside/database/database.h"
 #include "settings/preset_defs.h"
 #include "tests/settings/crash_values.h"
 #include "tests/settings/defs_fixture.h"
+#include "tests/support/kill_runs.h"
 
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <random>
 
 namespace {
-
-constexpr int kills = 60;
 
 class Crash : public DefsFixture {
 protected:
@@ -27,26 +28,39 @@ protected:
         ASSERT_TRUE(child.waitForFinished(10000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child ended by itself";
     }
-    std::mt19937 random{std::random_device{}()};
+    const int kills = kill_runs::killCount();
+    std::mt19937 random{kill_runs::killSeed(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name(), kill_runs::freshSeed())};
 };
 
-TEST_F(Crash, KilledIniWriteLeavesTheOldOrTheNewFile) {
+class IniCrash : public Crash, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IniCrash, KilledIniWriteLeavesTheOldOrTheNewFile) {
+    const bool large = GetParam();
     const QString ini = path("Parameter/Program.ini");
-    writeFile("Parameter/Program.ini", crashIniContent(false));
-    const QByteArray first = crashIniContent(false);
-    const QByteArray second = crashIniContent(true);
+    const QByteArray first = crashIniContent(false, large);
+    const QByteArray second = crashIniContent(true, large);
+    writeFile("Parameter/Program.ini", first);
     int seenSecond = 0;
+    int mostLeft = 0;
     for (int i = 0; i < kills; ++i) {
-        killWhileWriting({"ini", ini}, 20);
+        killWhileWriting({"ini", ini, large ? "large" : "small"}, 20);
         const QByteArray now = readFile("Parameter/Program.ini");
         ASSERT_TRUE(now == first || now == second) << "kill " << i << ": " << now.size() << " bytes";
         if (now == second) ++seenSecond;
+        // The killed write may leave its temporary file; the next write removes it.
+        const int left = static_cast<int>(QDir(path("Parameter")).entryList(QDir::Files).size()) - 1;
+        EXPECT_LE(left, 1) << "kill " << i;
+        mostLeft = std::max(mostLeft, left);
     }
-    std::printf("ini: %d of %d kills left the second value, %d temporary files left\n", seenSecond, kills,
-                static_cast<int>(QDir(path("Parameter")).entryList(QDir::Files).size()) - 1);
+    std::printf("ini (%s): %d of %d kills left the second value, at most %d temporary file left\n",
+                large ? "large" : "small", seenSecond, kills, mostLeft);
     EXPECT_GT(seenSecond, 0);
     EXPECT_LT(seenSecond, kills);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IniCrash, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Large" : "Small"); });
 
 TEST_F(Crash, KilledDefinitionsSaveLeavesTheOldOrTheNewTable) {
     {

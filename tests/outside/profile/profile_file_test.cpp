@@ -1,6 +1,7 @@
 // The profile-file functions against real files in a temporary folder.
 #include "outside/profile/code_page.h"
 #include "outside/profile/profile_file.h"
+#include "tests/support/child_process.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -182,10 +183,13 @@ TEST_F(ProfileFile, WriteThatCannotBeMadeReturnsZeroAndKeepsTheFile) {
     QFile::remove(fifo);
     write("[A]\r\nk=1\r\n");
     EXPECT_EQ(WritePrivateProfileString("A", "k", "a\r\n[B]", path()), 0);  // would add lines
-    QFile(path()).setPermissions(QFileDevice::ReadOwner);
-    if (!QFileInfo(path()).isWritable()) {  // (root may write anything)
-        EXPECT_EQ(WritePrivateProfileString("A", "k", "2", path()), 0);
-    }
+    QFile(path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Root may write any file: the write runs as an unprivileged user.
+    child_process::openToEveryone(dir.path());
+    child_process::giveToUnprivileged(path());
+    EXPECT_EQ(child_process::inChild({.unprivileged = true},
+                                     [&] { return std::to_string(WritePrivateProfileString("A", "k", "2", path())); }),
+              "0");
     EXPECT_EQ(content(), QByteArray("[A]\r\nk=1\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // nothing left beside it
 }
