@@ -8,8 +8,9 @@ packages=(
   # configure new build folders for Ninja.
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
-  # Qt Designer's plugin interface and QUiLoader (the Designer plugin and its form test).
-  qt6-tools-dev
+  # Qt Designer's plugin interface and QUiLoader (the Designer plugin and its form test);
+  # Designer's CMake package needs Qt OpenGL's, which qt6-tools-dev does not pull in.
+  qt6-tools-dev libqt6opengl6-dev
   # The platform plugins beyond xcb and offscreen: vnc (its test and remote service), eglfs,
   # linuxfb for panel PCs without X.
   qt6-qpa-plugins
@@ -27,8 +28,9 @@ packages=(
   # The package test: cpack's DEB generator finds the libraries' dependencies with
   # dpkg-shlibdeps (dpkg-dev) and finds the programs to look at with file.
   dpkg-dev file
-  # The VNC test grabs a frame of the panel with a VNC client.
-  vncsnapshot
+  # The VNC test grabs a frame of the panel with a VNC client, both in a network namespace of
+  # their own whose loopback it brings up (ip).
+  vncsnapshot iproute2
   # The plant link: the MQTT client library, and the broker that its tests start themselves.
   libmosquitto-dev mosquitto
 )

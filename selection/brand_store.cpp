@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,72 +37,179 @@ std::unique_ptr<Database> openBrandDatabase(const QString& fileName, Database::M
     return std::make_unique<Database>(fileName, mode);
 }
 
-// A value that the table refuses (a constraint, a type it will not store, a text too long):
-// one statement fails, the transaction stays intact and the write-back goes on.
-bool refusedValue(const Failure& f) {
-    const int32_t code = f.number() - sqliteFailureBase;
-    return code == 18 || code == 19 || code == 20;  // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH
+// A refusal that also ended the transaction (a conflict clause of ROLLBACK in the table's
+// definition, a trigger's RAISE(ROLLBACK)) ends the write-back: the statements after it would
+// no longer be one change.
+bool refusedHere(const Failure& f, const Database& db, Refusal kind) {
+    return refusalOf(f) == kind && db.inTransaction();
 }
 
-// Runs one write; a refused value goes to `onRefused`, any other failure ends the write-back.
-// A refusal that ended the transaction as well (a conflict clause of ROLLBACK or FAIL in the
-// table's definition) ends it too: the statements after it would no longer be one change.
-template <typename Write, typename OnRefused>
-void writeOrFallBack(Database& db, const Procedure& p, Write&& write, OnRefused&& onRefused) {
-    p.handled(write, [&](const Failure& f) {
-        if (!refusedValue(f) || !db.inTransaction()) throw f;
-        onRefused();
-    });
+QString brandName(int16_t position, const BrandRecord& r) {
+    return QStringLiteral("%1 '%2'").arg(position).arg(r.NameKurz);
 }
 
-// Sets the four columns of one existing row. When the table refuses the row, each column is
-// set on its own, so that only the refused column is reported and the others are stored.
-void overwriteRow(Database& db, int64_t rowid, const BrandRecord& r, const Procedure& p) {
+void noteRefused(BrandTableWrite& outcome, int16_t position, const BrandRecord& r) {
+    const QString name = brandName(position, r);
+    if (outcome.refused.isEmpty() || outcome.refused.last() != name) outcome.refused << name;
+}
+
+// A failure of the table, restated for the brand it concerns.
+Failure aboutBrand(const Failure& f, const QString& text) {
+    return Failure(f.number(), text + QStringLiteral(": ") + engineMessage(f), f.source()).setDetail(f.detail());
+}
+
+// One row of the list to write: an existing row (rowid) to overwrite, or one to append (0).
+struct RowWrite {
+    int16_t position;
+    int64_t rowid;
+};
+
+// The outcome of one attempt at a row.
+struct Attempt {
+    bool done = false;
+    std::optional<Failure> rowRefusal;   // why the table refused the row as a whole
+    std::vector<Failure> valueRefusals;  // columns refused on their own, when done
+};
+
+// Sets the four columns of one row on their own: a refused value is kept for the report and
+// its column keeps its content; a row-wide refusal on the way passes on.
+void setColumnByColumn(Database& db, int64_t rowid, const RowWrite& w, const BrandRecord& r, Attempt& a) {
+    static constexpr std::array<const char*, 4> single{
+        "UPDATE Brand SET BrandNameShort = ? WHERE rowid = ?", "UPDATE Brand SET BrandNameLong = ? WHERE rowid = ?",
+        "UPDATE Brand SET CompanyName = ? WHERE rowid = ?", "UPDATE Brand SET BrandCode = ? WHERE rowid = ?"};
     const auto f = fieldsOf(r);
-    const Variant id = rowidValue(rowid);
-    writeOrFallBack(
-        db, p,
-        [&] {
-            db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
-                       "WHERE rowid = ?",
-                       {Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3]), id});
-        },
-        [&] {
-            static constexpr std::array<const char*, 4> single{
-                "UPDATE Brand SET BrandNameShort = ? WHERE rowid = ?",
-                "UPDATE Brand SET BrandNameLong = ? WHERE rowid = ?",
-                "UPDATE Brand SET CompanyName = ? WHERE rowid = ?",
-                "UPDATE Brand SET BrandCode = ? WHERE rowid = ?"};
-            for (std::size_t c = 0; c < single.size(); ++c) {
-                writeOrFallBack(db, p, [&] { db.execute(single[c], {Variant(*f[c]), id}); },
-                                [&] { p.report(Failure(sqliteFailureBase + 19,
-                                                       QStringLiteral("The brand table refuses '%1' in column %2")
-                                                           .arg(*f[c], QString::fromLatin1(kColumns[c])),
-                                                       QStringLiteral("SQLite"))); });
+    for (std::size_t c = 0; c < single.size(); ++c) {
+        try {
+            db.execute(single[c], {Variant(*f[c]), rowidValue(rowid)});
+        } catch (const Failure& e) {
+            if (!refusedHere(e, db, Refusal::Value)) throw;
+            a.valueRefusals.push_back(aboutBrand(e, QStringLiteral("The brand table refuses '%1' in column %2 of brand %3")
+                                                        .arg(*f[c], QString::fromLatin1(kColumns[c]),
+                                                             brandName(w.position, r))));
+        }
+    }
+}
+
+// Writes one row whole. A refused value falls back to column by column (an appended row
+// starts as a row of the table's defaults). Each try runs in a savepoint, so that a refusal
+// leaves the row as it was even where the table's trigger had changed something before it
+// refused (a RAISE(FAIL) keeps the statement's earlier changes). A refused row is the
+// attempt's outcome; anything else passes on and ends the write-back.
+Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
+    Attempt a;
+    const auto f = fieldsOf(r);
+    const std::vector<Variant> values{Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3])};
+    try {
+        db.savepoint([&] {
+            if (w.rowid != 0) {
+                std::vector<Variant> withId = values;
+                withId.push_back(rowidValue(w.rowid));
+                db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                           "WHERE rowid = ?",
+                           withId);
+            } else {
+                db.execute(
+                    "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                    values);
             }
         });
+        a.done = true;
+        return a;
+    } catch (const Failure& e) {
+        if (refusedHere(e, db, Refusal::Row)) {
+            a.rowRefusal = e;
+            return a;
+        }
+        if (!refusedHere(e, db, Refusal::Value)) throw;
+    }
+    try {
+        db.savepoint([&] {
+            int64_t rowid = w.rowid;
+            if (rowid == 0) {
+                db.execute("INSERT INTO Brand DEFAULT VALUES");
+                rowid = db.lastInsertRowid();
+            }
+            setColumnByColumn(db, rowid, w, r, a);
+        });
+        a.done = true;
+    } catch (const Failure& e) {
+        // After the savepoint, a refused value can only be the appended row of defaults itself.
+        if (refusalOf(e) == Refusal::None || !db.inTransaction()) throw;
+        a.rowRefusal = e;
+        a.valueRefusals.clear();
+    }
+    return a;
 }
 
-// Appends one row. When the table refuses it, a row of the table's defaults is appended and
-// its columns are set one by one, as a new row whose fields are assigned one at a time.
-void appendRow(Database& db, const BrandRecord& r, const Procedure& p) {
-    const auto f = fieldsOf(r);
-    writeOrFallBack(
-        db, p,
-        [&] {
-            db.execute("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) "
-                       "VALUES (?, ?, ?, ?)",
-                       {Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3])});
-        },
-        [&] {
-            bool added = false;
-            writeOrFallBack(db, p, [&] { db.execute("INSERT INTO Brand DEFAULT VALUES"); added = true; },
-                            [&] { p.report(Failure(sqliteFailureBase + 19,
-                                                   QStringLiteral("The brand table refuses the new brand '%1'")
-                                                       .arg(r.NameKurz),
-                                                   QStringLiteral("SQLite"))); });
-            if (added) overwriteRow(db, db.lastInsertRowid(), r, p);
-        });
+// Deletes one surplus row; a row that the table will not give up (a foreign key, a trigger)
+// is reported and stays, and the rest of the write-back is kept.
+void deleteRow(Database& db, int64_t rowid, BrandTableWrite& outcome, const Procedure& p) {
+    p.handled([&] { db.savepoint([&] { db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowid)}); }); },
+              [&](const Failure& f) {
+                  if (refusalOf(f) == Refusal::None || !db.inTransaction()) throw f;
+                  QString name;
+                  db.query("SELECT BrandNameShort FROM Brand WHERE rowid = ?", {rowidValue(rowid)},
+                           [&](const DatabaseRow& row) { name = row.value(0).toString(); });
+                  p.report(aboutBrand(f, QStringLiteral("The brand table refuses to delete brand '%1', which is "
+                                                        "no longer in the list; it stays in the table")
+                                             .arg(name)));
+                  outcome.kept << name;
+              });
+}
+
+// Writes the rows in list order, the surplus rows deleted in between. A row refused for a
+// key that another row still holds (brands moving up after a delete, in a table of unique
+// codes) is tried again once the others are written, as long as that stores one more row;
+// what the table still refuses then is reported, once per row.
+void writeRows(Database& db, const std::vector<RowWrite>& writes, const SelectionState& s, BrandTableWrite& outcome,
+               const Procedure& p) {
+    std::vector<std::pair<RowWrite, Failure>> refused;
+    const auto settle = [&](const RowWrite& w, Attempt& a) {
+        for (const Failure& f : a.valueRefusals) {
+            p.report(f);
+            noteRefused(outcome, w.position, s.Liste(w.position));
+        }
+    };
+    for (const RowWrite& w : writes) {
+        if (w.position == 0) {
+            deleteRow(db, w.rowid, outcome, p);
+            continue;
+        }
+        Attempt a = attemptRow(db, w, s.Liste(w.position));
+        if (a.done) settle(w, a);
+        else refused.emplace_back(w, *a.rowRefusal);
+    }
+    // Overwrites are tried again from the last to the first: brands that moved up wait for the
+    // row below them, and the last of them is freed first (by a delete or a new code). Appends
+    // follow in list order, so that the table keeps them in the list's order.
+    std::stable_partition(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid != 0; });
+    const auto appends = std::find_if(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid == 0; });
+    std::reverse(refused.begin(), appends);
+    for (bool progress = true; progress && !refused.empty();) {
+        progress = false;
+        for (auto it = refused.begin(); it != refused.end();) {
+            Attempt a = attemptRow(db, it->first, s.Liste(it->first.position));
+            if (a.done) {
+                settle(it->first, a);
+                it = refused.erase(it);
+                progress = true;
+            } else {
+                it->second = *a.rowRefusal;
+                ++it;
+            }
+        }
+    }
+    // Reported in list order.
+    std::sort(refused.begin(), refused.end(),
+              [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
+    for (const auto& [w, f] : refused) {
+        const BrandRecord& r = s.Liste(w.position);
+        p.report(aboutBrand(f, QStringLiteral("The brand table refuses brand %1 as a whole, and %2")
+                                   .arg(brandName(w.position, r),
+                                        w.rowid != 0 ? QStringLiteral("the row keeps its previous content")
+                                                     : QStringLiteral("it is not appended"))));
+        noteRefused(outcome, w.position, r);
+    }
 }
 
 }  // namespace
@@ -160,32 +269,40 @@ void placePage(SelectionState& s) {
     if (s.Anzahl < s.Versatz + kPageRows) s.Versatz = lastPageOffset(s.Anzahl);
 }
 
-void writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p) {
+BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p) {
+    BrandTableWrite outcome;
+    const auto notStored = [&](const Failure& f) {
+        p.report(f);
+        outcome = BrandTableWrite{};
+        outcome.reason = f.description();
+    };
     std::unique_ptr<Database> db;
-    p([&] { db = openBrandDatabase(fileName, Database::Mode::Write); });
-    if (!db) return;
+    p.handled([&] { db = openBrandDatabase(fileName, Database::Mode::Write); }, notStored);
+    if (!db) return outcome;
 
-    p([&] {
-        db->transaction([&] {
-            std::vector<int64_t> rowids;
-            db->query("SELECT rowid FROM Brand ORDER BY rowid", {}, [&](const DatabaseRow& row) {
-                rowids.push_back(static_cast<int64_t>(row.value(0).toDouble()));
-            });
-            // Only the rows that a reading can take belong to the list.
-            const std::size_t listRows = std::min<std::size_t>(rowids.size(), kListCapacity);
-            int16_t i = 0;
-            for (std::size_t k = 0; k < listRows; ++k) {
-                if (i < s.Anzahl) {
-                    ++i;
-                    overwriteRow(*db, rowids[k], s.Liste(i), p);
-                } else {
-                    db->execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[k])});
+    p.handled(
+        [&] {
+            db->transaction([&] {
+                std::vector<int64_t> rowids;
+                db->query("SELECT rowid FROM Brand ORDER BY rowid", {}, [&](const DatabaseRow& row) {
+                    rowids.push_back(static_cast<int64_t>(row.value(0).toDouble()));
+                });
+                // Only the rows that a reading can take belong to the list.
+                const std::size_t listRows = std::min<std::size_t>(rowids.size(), kListCapacity);
+                std::vector<RowWrite> writes;
+                int16_t i = 0;
+                for (std::size_t k = 0; k < listRows; ++k) {
+                    if (i < s.Anzahl) {
+                        writes.push_back({++i, rowids[k]});
+                    } else {
+                        writes.push_back({0, rowids[k]});  // surplus
+                    }
                 }
-            }
-            while (i < s.Anzahl) {
-                ++i;
-                appendRow(*db, s.Liste(i), p);
-            }
-        });
-    });
+                while (i < s.Anzahl) writes.push_back({++i, 0});
+                writeRows(*db, writes, s, outcome, p);
+            });
+            outcome.stored = true;
+        },
+        notStored);
+    return outcome;
 }

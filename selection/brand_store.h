@@ -6,6 +6,7 @@
 #include "selection/selection_state.h"
 
 #include <QString>
+#include <QStringList>
 
 class Procedure;
 
@@ -27,9 +28,23 @@ void preselectStartBrand(SelectionState& s);
 // list; then the last ten brands are shown. A list of ten or fewer starts at its first brand.
 void placePage(SelectionState& s);
 
+// How a write-back ended, for the operator's message.
+struct BrandTableWrite {
+    bool stored = false;  // the change was committed (possibly without the brands below)
+    QStringList refused;  // the brands (position 'short name') not stored as in the list
+    QStringList kept;     // short names of surplus rows that the table would not delete
+    QString reason;       // why nothing was stored (the reported failure), when !stored
+};
+
 // Makes the table equal to Liste(1 To Anzahl), in one transaction: the first rows are
 // overwritten in order (the four columns only), surplus rows are deleted and missing ones are
-// appended. Rows beyond the first 100 of the table, which the list never held, are left
-// alone. A value that the table refuses is reported and the other columns are still set;
-// any other failure rolls the whole write-back back and is reported once.
-void writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p);
+// appended. Rows beyond the first 100 of the table, which the list never held, are left alone.
+// What the table refuses is reported and the write-back goes on with the next row:
+//   - a row refused as a whole (a UNIQUE or primary key, a trigger, a foreign key) is left as
+//     it was, or not appended: one report with the table's reason;
+//   - a refused value (CHECK, NOT NULL, a type or size) sets the row column by column, so that
+//     only the refused column is reported and keeps its content;
+//   - a refused delete of a surplus row keeps that row.
+// Any other failure (a lock, a full disk, a refusal that ended the transaction) rolls the
+// whole write-back back and is reported once.
+BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p);

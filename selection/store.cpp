@@ -7,6 +7,8 @@
 #include "outside/host/message_box.h"
 #include "selection/brand_store.h"
 
+#include <QStringList>
+
 void Selection::AuswahlEinlesen() {
     Procedure p{"AuswahlEinlesen"};
     Anzahl = 0;
@@ -29,5 +31,27 @@ void Selection::ListeSpeichern() {
         return;
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
-    writeBrandTable(fileName, *this, p);
+    const BrandTableWrite outcome = writeBrandTable(fileName, *this, p);
+    // The list closes after Ok either way: what did not reach the database must not go
+    // unseen in the error display alone.
+    if (!outcome.stored) {
+        MsgBox(QStringLiteral("The brand list could not be stored in '") + kBrandDatabase + QStringLiteral("': ") +
+               outcome.reason + QStringLiteral("\nThe brands in the database stay as they were."));
+        return;
+    }
+    QStringList parts;
+    if (!outcome.refused.isEmpty()) {
+        // A refused row keeps its previous content (or is not appended); a refused value keeps
+        // its column's content: either way the table does not hold the brand as the list does.
+        parts << QStringLiteral("The database refuses brand %1 as the list holds it.")
+                     .arg(outcome.refused.join(QStringLiteral(", ")));
+    }
+    if (!outcome.kept.isEmpty()) {
+        parts << QStringLiteral("The database keeps brand '%1', although it is no longer in the list.")
+                     .arg(outcome.kept.join(QStringLiteral("', '")));
+    }
+    if (!parts.isEmpty()) {
+        MsgBox(QStringLiteral("The brand list was stored in '") + kBrandDatabase + QStringLiteral("', except:\n") +
+               parts.join(QLatin1Char('\n')));
+    }
 }

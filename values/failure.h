@@ -14,6 +14,13 @@ public:
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    // A finer code of the component that raised the failure, where it gives one (the database
+    // engine's extended result code: which constraint refused a change); 0 otherwise.
+    int32_t detail() const { return detail_; }
+    Failure& setDetail(int32_t detail) {
+        detail_ = detail;
+        return *this;
+    }
 
     // Faults of the library's own code, numbered as the automation runtime numbers them.
     static Failure overflow();             // 6
@@ -28,6 +35,7 @@ public:
 
 private:
     int32_t number_;
+    int32_t detail_ = 0;
     QString description_;
     QString source_;
     std::string what_;

@@ -39,7 +39,17 @@ QString programFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        // Qt's own "-platform NAME[:OPTIONS]" (vnc:size=1024x768:port=5900, eglfs,
+        // linuxfb:rotation=90) goes to Qt as QT_QPA_PLATFORM, which means the same; Qt sees
+        // nothing else of the command line.
+        if (qstrcmp(argv[i], "-platform") == 0) {
+            if (i + 1 >= argc) return badCommandLine(QStringLiteral("-platform needs a platform name"));
+            qputenv("QT_QPA_PLATFORM", argv[++i]);
+            continue;
+        }
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
     const ParsedOptions parsed = parsePanelOptions(arguments);
     if (!parsed.ok()) return badCommandLine(parsed.error);
     const PanelOptions& options = parsed.options;

@@ -21,7 +21,8 @@ QString seedFileName() { return QStringLiteral("Parameter\\Simulation.seed"); }
 
 QString defaultInstallationFolder(const QString& programFolder) {
     QStringList candidates = {programFolder + QStringLiteral("/../sample"),
-                              programFolder + QStringLiteral("/sample")};
+                              programFolder + QStringLiteral("/sample"),
+                              programFolder + QStringLiteral("/../share/tessaro/sample")};
 #ifdef TESSARO_SAMPLE_DIR
     candidates << QStringLiteral(TESSARO_SAMPLE_DIR);
 #endif

@@ -12,8 +12,9 @@ struct PanelOptions;
 QString seedFileName();
 
 // The installation folder to use when no --root is given: the sample installation beside the
-// program's build tree ("<program folder>/../sample", "<program folder>/sample"), else the one
-// the build made (TESSARO_SAMPLE_DIR). Empty when none of them is a folder.
+// program's build tree ("<program folder>/../sample", "<program folder>/sample"), the installed
+// one ("<program folder>/../share/tessaro/sample"), else the one the build made
+// (TESSARO_SAMPLE_DIR). Empty when none of them is a folder.
 QString defaultInstallationFolder(const QString& programFolder);
 
 // Roots the file service at folder and installs the peers: with console True, error reports

@@ -114,12 +114,17 @@ Database::~Database() = default;
 
 void Database::fail(const std::exception& error) const {
     int code = SQLITE_ERROR;
+    int extended = 0;
     if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error)) {
         if (sqlite->getErrorCode() > 0) code = sqlite->getErrorCode() & 0xff;
+        // The extended code says which constraint refused a change; an exception made without
+        // a connection has none (-1), and then only the primary code is known.
+        extended = sqlite->getExtendedErrorCode() > 0 ? sqlite->getExtendedErrorCode() : code;
     }
     throw Failure(sqliteFailureBase + code,
                   QStringLiteral("Database '%1': %2").arg(fileName_, QString::fromUtf8(error.what())),
-                  engineSource);
+                  engineSource)
+        .setDetail(extended);
 }
 
 void Database::query(const char* sql, const std::vector<Variant>& parameters,
@@ -169,6 +174,44 @@ void Database::transaction(const std::function<void()>& body) {
         }
         throw;
     }
+}
+
+void Database::savepoint(const std::function<void()>& body) {
+    execute("SAVEPOINT one_change");
+    try {
+        body();
+        execute("RELEASE one_change");
+    } catch (...) {
+        // A refusal that ended the whole transaction took the savepoint with it; the caller
+        // sees that through inTransaction().
+        try {
+            db_->exec("ROLLBACK TO one_change");
+            db_->exec("RELEASE one_change");
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+Refusal refusalOf(const Failure& failure) {
+    switch (failure.number() - sqliteFailureBase) {
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH: return Refusal::Value;
+    case SQLITE_CONSTRAINT: break;
+    default: return Refusal::None;
+    }
+    switch (failure.detail()) {
+    case SQLITE_CONSTRAINT_CHECK:
+    case SQLITE_CONSTRAINT_NOTNULL:
+    case SQLITE_CONSTRAINT_DATATYPE: return Refusal::Value;
+    default: return Refusal::Row;  // UNIQUE, PRIMARYKEY, ROWID, FOREIGNKEY, TRIGGER and the rest
+    }
+}
+
+QString engineMessage(const Failure& failure) {
+    const QString& d = failure.description();
+    const int cut = d.indexOf(QLatin1String("': "));
+    return d.startsWith(QLatin1String("Database '")) && cut >= 0 ? d.mid(cut + 3) : d;
 }
 
 bool Database::hasTable(const QString& table) {

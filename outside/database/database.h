@@ -17,6 +17,7 @@
 //     reported (SQLITE_BUSY, number sqliteFailureBase + 5).
 //   - The file must exist: opening never creates one (a missing file, or an empty name, is a
 //     Failure with sqliteCantOpenFailure).
+#include "values/failure.h"
 #include "values/variant.h"
 
 #include <QString>
@@ -36,6 +37,17 @@ inline constexpr int32_t sqliteBusyFailure = sqliteFailureBase + 5;       // SQL
 inline constexpr int32_t sqliteCantOpenFailure = sqliteFailureBase + 14;  // SQLITE_CANTOPEN
 inline constexpr int32_t sqliteNotADbFailure = sqliteFailureBase + 26;    // SQLITE_NOTADB
 inline constexpr int32_t sqliteErrorFailure = sqliteFailureBase + 1;      // SQLITE_ERROR (no such table …)
+
+// What a change refused by the table refused, by the engine's extended result code:
+//   Row   - the row as a whole: a UNIQUE or primary key, a trigger, a foreign key (and any
+//           other constraint that is not about one value);
+//   Value - one value: a CHECK, NOT NULL, a type or a size that the column refuses;
+//   None  - not a refusal (a lock, a full disk, an I/O error, a missing table …).
+enum class Refusal { None, Row, Value };
+Refusal refusalOf(const Failure& failure);
+// The engine's own message of a database failure (a trigger's RAISE text, "UNIQUE constraint
+// failed: Brand.BrandCode"), without the file name that the description starts with.
+QString engineMessage(const Failure& failure);
 
 // One result row. Values: NULL is Variant::null(), INTEGER a Long when it fits 32 bits and a
 // Double otherwise, REAL a Double, TEXT a String (UTF-8), BLOB a one-dimensional array of Bytes.
@@ -86,6 +98,10 @@ public:
     // second writer waits at the start, not half-way through). Commits when `body` returns;
     // any failure rolls everything back and passes on. Nothing of a failed body is kept.
     void transaction(const std::function<void()>& body);
+    // Runs `body` inside a savepoint of the open transaction, as one change: a failure undoes
+    // what `body` changed and passes on, and the transaction goes on (unless the failure ended
+    // it, which inTransaction() tells).
+    void savepoint(const std::function<void()>& body);
     // Whether the file holds a table of this name (tests and the admin tool).
     bool hasTable(const QString& table);
     int64_t lastInsertRowid() const;

@@ -1,0 +1,27 @@
+# What cmake --install puts in place beside the library and its development files
+# (api/CMakeLists.txt): the three programs, the sample installation, the systemd unit of the
+# panel and the Designer plugin (designer/CMakeLists.txt).
+#
+#   <prefix>/bin/tessaro-panel, tessaro-admin, tessaro-gallery
+#   <prefix>/share/tessaro/sample/             the sample installation with its databases
+#   <prefix>/lib/systemd/system/tessaro-panel.service   (disabled; see docs/panel.md)
+
+# The programs find Tessaro.so in the library folder of their prefix, wherever it is installed.
+file(RELATIVE_PATH tessaro_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(tessaro-panel tessaro-admin tessaro-gallery PROPERTIES
+                      INSTALL_RPATH "$ORIGIN/${tessaro_bin_to_lib}")
+install(TARGETS tessaro-panel tessaro-admin tessaro-gallery
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+
+# The sample installation as the build made it (databases from their SQL scripts). The
+# programs look for it at <prefix>/share/tessaro/sample when no --root is given.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/sample/ DESTINATION ${TESSARO_SAMPLE_INSTALL_DIR}
+        COMPONENT runtime)
+
+# Runs the panel full-screen on a panel PC; installed disabled (docs/panel.md).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaro-panel.service
+        DESTINATION lib/systemd/system COMPONENT runtime)
+
+# The documents that the unit and the programs' help refer to.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/panel.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)

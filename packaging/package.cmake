@@ -1,0 +1,28 @@
+# The Debian package, made by `cpack -G DEB` in the build folder: tessaro_<version>_<arch>.deb
+# with everything that cmake --install puts in place under /usr (the library, its headers and
+# CMake package, the Designer plugin, the three programs, the sample installation, the
+# systemd unit and the documents). Its dependencies are the shared libraries that
+# dpkg-shlibdeps finds the programs and libraries linked against, and the packages that they
+# load at run time without linking them: the fonts and Qt's platform plugins.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessaro)
+set(CPACK_PACKAGE_VENDOR "Tessaro operator panel")
+set(CPACK_PACKAGE_CONTACT "Tessaro maintainers <tessaro@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Operator panel presets page and brand list (Qt 6 widgets)")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The Tessaro library of two operator-panel controls (the presets page and the paged brand
+list) with its headers, CMake package and Qt Designer plugin; the panel application
+tessaro-panel with a sample installation and a systemd unit for panel PCs (disabled), the
+maintenance command tessaro-admin and the widget gallery tessaro-gallery.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libwmf maps its default fonts (URW base 35) for every metafile; the panel names DejaVu Sans;
+# eglfs, linuxfb and vnc are Qt's platform plugins of qt6-qpa-plugins (offscreen and xcb come
+# with Qt Gui).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-qpa-plugins")
+# What a host application's build needs beyond the package itself, and Designer.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev, designer-qt6")
+include(CPack)

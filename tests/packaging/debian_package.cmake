@@ -1,0 +1,73 @@
+# Makes the Debian package with cpack -G DEB into a temporary folder, checks its control
+# fields and contents, unpacks it and runs its programs from the unpacked tree on the packaged
+# sample installation. (Installing it with apt-get on a bare Debian 12 is shown by the
+# fresh-machine script; see docs/packaging.md.)
+#
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -P debian_package.cmake
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+function(expect text what)
+  foreach(item ${ARGN})
+    string(FIND "${text}" "${item}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what} lacks '${item}':\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+run(cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR})
+file(GLOB debs ${WORK_DIR}/tessaro_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one tessaro_*.deb in ${WORK_DIR}, found: ${debs}")
+endif()
+
+run(dpkg-deb -f ${debs} Package Depends)
+expect("${run_output}" "control fields" "Package: tessaro" "libqt6widgets6" "libsqlite3-0" "libwmf-0.2-7"
+       "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
+run(dpkg-deb -c ${debs})
+expect("${run_output}" "package contents"
+       ./usr/lib/Tessaro.so ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
+       ./usr/lib/cmake/Tessaro/TessaroConfig.cmake ./usr/lib/x86_64-linux-gnu/qt6/plugins/designer/
+       ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery
+       ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
+       ./usr/lib/systemd/system/tessaro-panel.service ./usr/share/doc/tessaro/panel.md)
+# Only what a host needs is public: none of the layers' own headers.
+foreach(private presets/ selection/ settings/ common/ outside/host/ outside/panel/)
+  string(FIND "${run_output}" "./usr/include/Tessaro/${private}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the package carries private headers of ${private}")
+  endif()
+endforeach()
+# The unit stays off until the panel PC's owner enables it.
+run(dpkg-deb -e ${debs} ${WORK_DIR}/control)
+file(GLOB scripts ${WORK_DIR}/control/*)
+foreach(script ${scripts})
+  file(READ ${script} content)
+  string(FIND "${content}" "systemctl" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${script} calls systemctl")
+  endif()
+endforeach()
+
+# The unpacked programs find their library beside them and the sample where they look.
+set(tree ${WORK_DIR}/tree)
+run(dpkg-deb -x ${debs} ${tree})
+run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs list)
+expect("${run_output}" "tessaro-admin defs list" "wechsel" "manuell" "timer")
+foreach(program tessaro-panel tessaro-admin tessaro-gallery)
+  run(${tree}/usr/bin/${program} --help)
+endforeach()
+set(ENV{QT_QPA_PLATFORM} offscreen)
+run(${tree}/usr/bin/tessaro-panel --width 800 --screenshot ${WORK_DIR}/panel.png)
+if(NOT EXISTS ${WORK_DIR}/panel.png)
+  message(FATAL_ERROR "the packaged tessaro-panel wrote no screenshot")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})

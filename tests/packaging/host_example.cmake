@@ -1,0 +1,59 @@
+# Installs the build into a temporary prefix and builds the host example of examples/host from
+# a copy outside the source tree against it, then runs it: the installed package alone must
+# carry a host application (headers, CMake package, library, sample installation).
+#
+# cmake -DBUILD_DIR=... -DEXAMPLE_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -P host_example.cmake
+# It works in a new folder of the system's temporary folder (outside both trees, so that the
+# check below means something) and removes it when all went well.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(temp /tmp)
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(temp "$ENV{TMPDIR}")
+endif()
+string(RANDOM LENGTH 8 tag)
+set(WORK_DIR ${temp}/tessaro-host-example-${tag})
+message("working in ${WORK_DIR}")
+set(prefix ${WORK_DIR}/prefix)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+file(COPY ${EXAMPLE_DIR}/ DESTINATION ${WORK_DIR}/source)
+run(${CMAKE_COMMAND} -S ${WORK_DIR}/source -B ${WORK_DIR}/build -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+
+# Nothing of the host's build reaches into the library's source or build tree.
+file(READ ${WORK_DIR}/build/compile_commands.json commands)
+# (compile lines, and the link line of Ninja or of Makefiles)
+set(build_lines "")
+foreach(build_file build.ninja CMakeFiles/tessaro-host.dir/link.txt)
+  if(EXISTS ${WORK_DIR}/build/${build_file})
+    file(READ ${WORK_DIR}/build/${build_file} content)
+    string(APPEND build_lines "${content}")
+  endif()
+endforeach()
+foreach(tree ${SOURCE_DIR} ${BUILD_DIR})
+  string(FIND "${commands}${build_lines}" "${tree}/" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the host's build names ${tree}")
+  endif()
+endforeach()
+
+set(ENV{QT_QPA_PLATFORM} offscreen)
+run(${WORK_DIR}/build/tessaro-host --screenshot ${WORK_DIR}/host.png)
+message("${run_output}")
+foreach(line "brand list started: yes" "presets page 1024x768, brand list 509x453")
+  string(FIND "${run_output}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the host example did not say '${line}'")
+  endif()
+endforeach()
+if(NOT EXISTS ${WORK_DIR}/host.png)
+  message(FATAL_ERROR "no screenshot of the host's window")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
