@@ -9,14 +9,15 @@
 // must begin with entry + "=", and the value is the rest of the line as it stands.
 // Lines end at CR, CR LF or a lone LF; a UTF-8 byte-order mark at the start is skipped; the
 // file is decoded in the profile code page (outside/profile/code_page.h).
-#include "values/checked_array.h"
+#include "settings/ini_lines.h"
 
 #include <QString>
 #include <cstdint>
 
-// The lines of the open file: line 1 is element 1, element 0 is never used. Elements beyond
-// IniZeilenAnzahl keep what an earlier, longer file left there and are never consulted.
-extern CheckedArray<QString, 0, 5000> IniZeilen;
+// The lines of the open file: line 1 is element 1, element 0 is never used. Lines beyond
+// IniZeilenAnzahl are never consulted. The lines are kept as bytes and decoded when looked at
+// (settings/ini_lines.h).
+extern IniLines IniZeilen;
 extern int16_t IniZeilenAnzahl;  // lines held, 0 to 5000
 extern bool IniOffen;            // an image is open
 extern QString IniDatei;         // full name of the file the last OpenIni worked on (messages)

@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"[Footer]\r\nF3=last", "Footer", "F3", "last"},                     // no final line end
         LookupCase{"\xEF\xBB\xBF[Footer]\r\nF3=bom\r\n", "Footer", "F3", "bom"},       // UTF-8 BOM skipped
         LookupCase{"[Ma\xDF""e]\r\nstra\xDF""e=1\r\n", "MA\xC3\x9F""E", "STRA\xC3\x9F""E", "1"},  // "ß" keeps its length
-        LookupCase{"[Footer]\r\nF3=\xE4\x80\r\n", "Footer", "F3", "\xC3\xA4\xE2\x82\xAC"}));        // Windows-1252
+        LookupCase{"[Footer]\r\nF3=\xE4\x80\r\n", "Footer", "F3", "\xC3\xA4\xE2\x82\xAC"},         // Windows-1252
+        LookupCase{"[Footer]\r\r\nA_line_longer_than_sixteen=1\n\r\nF3=mixed\r", "Footer", "F3", "mixed"},
+        LookupCase{"[Gr\xFC\xDF""e]\r\nF3=1\r\n[Footer]\r\nF3=2\r\n", "Footer", "F3", "2"},  // other bytes in a header
+        LookupCase{"[Footex]\r\nF3=1\r\n[Footer]\r\nF3=2\r\n", "Footer", "F3", "2"},      // same length, other name
+        LookupCase{"[Footer]\r\n\xE4""F3=x\r\nF3=y\r\n", "Footer", "F3", "y"},             // other byte before the entry
+        LookupCase{"[Footer]\r\nF\xE4=x\r\n", "Footer", "F\xC3\xA4", "x"}));                  // other byte in the entry
 
 struct BooleanCase {
     const char* value;  // nullptr: no entry
@@ -86,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Values, IniImageBoolean,
                                            BooleanCase{"yes", false}, BooleanCase{"1", false}, BooleanCase{"-1", false},
                                            BooleanCase{" true", false}, BooleanCase{"true ", false},
                                            BooleanCase{"", false}, BooleanCase{nullptr, false}));
+
+// The line ends are found sixteen bytes at a time: a CR LF pair split over two such chunks is
+// still one line end, and a lone CR or LF at any place is one too.
+TEST_F(IniImage, LineEndsAtEveryOffsetAreFoundOnce) {
+    for (const char* end : {"\r\n", "\r", "\n"}) {
+        for (int pad = 0; pad <= 20; ++pad) {
+            SCOPED_TRACE(::testing::Message() << "pad " << pad << " end " << (end[1] ? "CRLF" : end[0] == '\r' ? "CR" : "LF"));
+            ASSERT_TRUE(open("[Footer]" + QByteArray(end) + QByteArray(pad, 'A') + end + "F3=v" + end));
+            EXPECT_EQ(IniZeilenAnzahl, 3);
+            EXPECT_EQ(InputIniString("Footer", "F3", false), "v");
+            CloseIni();
+        }
+    }
+}
 
 TEST_F(IniImage, MissingEntryIsReportedOnlyWhenAsked) {
     ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
