@@ -26,11 +26,12 @@ namespace {
 // every Show.
 QByteArray openForReading(const QString& name) {
     const QByteArray native = QFile::encodeName(name);
-    if (native.isEmpty()) throw Failure::fileNotFound();
+    // A NUL inside the name would open the file its first part names.
+    if (native.isEmpty() || native.contains('\0')) throw Failure::fileNotFound();
     // Not blocking: a pipe in the place of the file would block the panel's thread.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw Failure::fileNotFound();
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) throw Failure::fileNotFound();
         throw Failure(75, QStringLiteral("Path/File access error"));
     }
     struct stat info {};
@@ -78,7 +79,7 @@ bool lineMatches(int i, const QString& text, const QByteArray& asciiText, bool p
         // Past an ASCII start equal to the text, a whole line matches only at the same length.
         if (ascii) return prefixOnly ? compared == n : size == n;
     }
-    const QString& line = IniZeilen(i);
+    const QString line = IniZeilen(i);
     return equalsUpperCased(prefixOnly ? QStringView(line).left(text.size()) : QStringView(line), text);
 }
 

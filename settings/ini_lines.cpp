@@ -78,10 +78,9 @@ void IniLines::clear() {
     decoded_.clear();
 }
 
-const QString& IniLines::operator()(long long i) {
-    static const QString none;
+QString IniLines::operator()(long long i) {
     if (i < 0 || i > capacity) throw Failure::subscriptOutOfRange();
-    if (i == 0 || i > count()) return none;
+    if (i == 0 || i > count()) return {};
     const int line = static_cast<int>(i);
     auto it = decoded_.find(line);
     if (it == decoded_.end()) {

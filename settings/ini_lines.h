@@ -25,10 +25,10 @@ public:
 
     int count() const { return static_cast<int>(spans_.size()); }
 
-    // Line i (1 to count) decoded, kept decoded for further look-ups. Element 0 and the
-    // elements after the last line hold nothing; an index outside 0 to 5000 raises
-    // "Subscript out of range" (9), as the image's array does.
-    const QString& operator()(long long i);
+    // Line i (1 to count) decoded, kept decoded for further look-ups (the copy returned shares
+    // the kept text). Element 0 and the elements after the last line hold nothing; an index
+    // outside 0 to 5000 raises "Subscript out of range" (9), as the image's array does.
+    QString operator()(long long i);
 
     // The bytes of line i (1 to count), without its line end.
     const char* data(int i) const { return bytes_.constData() + spans_[static_cast<std::size_t>(i - 1)].start; }

@@ -4,6 +4,14 @@
 #include "common/error_reporting.h"
 #include "tests/settings/settings_fixture.h"
 
+#include "outside/profile/code_page.h"
+#include "outside/profile/profile_lines.h"
+#include "settings/text_case.h"
+
+#include <QStringList>
+
+#include <iterator>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -101,6 +109,70 @@ TEST_F(IniImage, LineEndsAtEveryOffsetAreFoundOnce) {
             ASSERT_TRUE(open("[Footer]" + QByteArray(end) + QByteArray(pad, 'A') + end + "F3=v" + end));
             EXPECT_EQ(IniZeilenAnzahl, 3);
             EXPECT_EQ(InputIniString("Footer", "F3", false), "v");
+            CloseIni();
+        }
+    }
+}
+
+// The image's look-ups against the rule as it reads, on decoded lines: random files of header
+// and entry lines in mixed letter case, with other bytes, stray brackets and every kind of
+// line end, in each code page. The image compares ASCII bytes and decodes only the rest.
+QStringList linesByTheRule(const QByteArray& bytes) {
+    QStringList lines;
+    ProfileLines reader(bytes);
+    ProfileLine line{};
+    while (reader.next(line)) lines << decodeProfileText(bytes.mid(line.start, line.end - line.start));
+    return lines;
+}
+
+QString lookedUpByTheRule(const QStringList& lines, const QString& section, const QString& entry) {
+    const QString header = "[" + upperCased(section) + "]";
+    const QString prefix = upperCased(entry) + "=";
+    qsizetype i = 0;
+    while (i < lines.size() && upperCased(lines[i]) != header) ++i;
+    for (++i; i < lines.size() && !lines[i].startsWith('['); ++i) {
+        if (upperCased(QStringView(lines[i]).left(prefix.size())) == prefix) return lines[i].mid(prefix.size());
+    }
+    return {};
+}
+
+TEST_F(IniImage, LookUpsAgreeWithTheRuleOnRandomFiles) {
+    const char* pieces[] = {"[", "]", "=", "F", "f", "3", "a", "Ab", " ", "\xE4", "\xC4", "\xDF", "\x9A", "\x8A",
+                            "\xC3\xA4", "\xFF", "sect", "SECT", "\xC4\xB1", "\xC5\xBF", "I", "s"};
+    const char* ends[] = {"\r\n", "\r", "\n", ""};
+    // "\xC4\xB1" and "\xC5\xBF" (dotless i, long s) upper-case to ASCII letters.
+    const char* names[] = {"sect", "SECT", "F3", "f", "a", "\xC3\xA4", "\xC3\x84", "\xC3\x9F", "\xC5\xA1", "",
+                           "Ab", "\xC4\xB1", "\xC5\xBF", "i", "S"};
+    struct CodePageBack {
+        ~CodePageBack() { setProfileCodePage("Windows-1252"); }
+    } back;
+    std::mt19937 random(1234);
+    const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+    for (const char* page : {"Windows-1252", "UTF-8"}) {
+        ASSERT_TRUE(setProfileCodePage(page));
+        for (int round = 0; round < 300; ++round) {
+            QByteArray file;
+            for (int l = static_cast<int>(random() % 12); l > 0; --l) {
+                const QByteArray before = random() % 4 == 0 ? pick(pieces) : "";
+                const QByteArray after = random() % 4 == 0 ? pick(pieces) : "";
+                switch (random() % 3) {
+                case 0: file += before + "[" + pick(names) + "]" + after; break;
+                case 1: file += before + pick(names) + after + "=" + pick(pieces); break;
+                default:
+                    for (int k = static_cast<int>(random() % 6); k > 0; --k) file += pick(pieces);
+                }
+                file += pick(ends);
+            }
+            const QStringList lines = linesByTheRule(file);
+            ASSERT_TRUE(open(file));
+            EXPECT_EQ(IniZeilenAnzahl, lines.size()) << ::testing::PrintToString(file.toStdString());
+            for (int q = 0; q < 8; ++q) {
+                const QString section = QString::fromUtf8(pick(names));
+                const QString entry = QString::fromUtf8(pick(names));
+                SCOPED_TRACE(::testing::Message() << page << " file " << ::testing::PrintToString(file.toStdString())
+                                                  << " [" << section.toStdString() << "] " << entry.toStdString());
+                EXPECT_EQ(InputIniString(section, entry, false), lookedUpByTheRule(lines, section, entry));
+            }
             CloseIni();
         }
     }
