@@ -181,7 +181,7 @@ TEST_F(StoreRefusals, AListThatIsNotStoredIsShownInABox) {
 }
 
 // Exactly 100 rows fill the list without being over its limit: no report, nothing left
-// unread, the list stored whole, and no room to append.
+// unread, the list stored whole, and no room to append. 101 rows are over it.
 TEST_F(StoreRefusals, AHundredRowsAreAFullListNotTooMany) {
     install.writeBrands(brands(100));
     openForEditing();
@@ -195,6 +195,18 @@ TEST_F(StoreRefusals, AHundredRowsAreAFullListNotTooMany) {
     EXPECT_EQ(install.readBrands(), expected);
     EXPECT_TRUE(recorders.log->reports.empty());
     EXPECT_TRUE(recorders.boxes->isEmpty());
+
+    // One more is over the limit: said once, and the row the list never held stays.
+    install.writeBrands(brands(101));
+    openForEditing();
+    EXPECT_EQ(state().Anzahl, 100);
+    ASSERT_EQ(reportedProcedures(), QStringList{"AuswahlEinlesen"});
+    EXPECT_TRUE(recorders.log->reports[0].description.contains("holds 101 brands"));
+    overwrite(100, brand(200));
+    click(control().Ok);
+    expected.push_back(brand(101));
+    EXPECT_EQ(install.readBrands(), expected);
+    EXPECT_EQ(reportedProcedures(), QStringList{"AuswahlEinlesen"});
 }
 
 }  // namespace
