@@ -1,117 +1,197 @@
 #include "outside/host/metafile_picture.h"
 
 #include "values/failure.h"
+#include "outside/host/metafile_structure.h"
 
-#include <libwmf/api.h>
-#include <libwmf/gd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
-#include <cstdint>
-#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+extern char** environ;
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr qsizetype kPlaceableHeaderBytes = 22;
-constexpr qsizetype kMetaHeaderBytes = 18;
-constexpr unsigned kMaxSide = 4096;  // pixels; beyond this a key picture is surely corrupt
+const QString kHelperName = QStringLiteral("tessaro-metafile");
 
-uint16_t word(const QByteArray& d, qsizetype at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8));
-}
-uint32_t dword(const QByteArray& d, qsizetype at) { return word(d, at) | (uint32_t(word(d, at + 2)) << 16); }
+struct Settings {
+    MetafileLimits limits;
+    QString program;
+};
 
-// Walks the header and every record, so that libwmf only ever plays a file whose records all
-// lie inside the data and that ends with the end record.
-void checkStructure(const QByteArray& d) {
-    qsizetype at = 0;
-    if (d.size() >= 4 && dword(d, 0) == kPlaceableKey) at = kPlaceableHeaderBytes;
-    if (d.size() < at + kMetaHeaderBytes) throw Failure::invalidPicture();
-    const uint16_t type = word(d, at);
-    const uint16_t headerWords = word(d, at + 2);
-    if ((type != 1 && type != 2) || headerWords != 9) throw Failure::invalidPicture();
-    at += kMetaHeaderBytes;
-    while (true) {
-        if (d.size() - at < 6) throw Failure::invalidPicture();
-        const uint32_t words = dword(d, at);
-        const uint16_t function = word(d, at + 4);
-        if (words < 3 || static_cast<qint64>(words) * 2 > d.size() - at) throw Failure::invalidPicture();
-        at += static_cast<qsizetype>(words) * 2;
-        if (function == 0) return;  // the end record
-    }
+Settings& settings() {
+    static Settings s;
+    return s;
 }
 
-int collect(void* context, char* buffer, int length) {
-    static_cast<QByteArray*>(context)->append(buffer, length);
-    return length;
+bool executable(const QString& file) {
+    const QFileInfo info(file);
+    return info.isFile() && info.isExecutable();
 }
 
-// One libwmf session, destroyed on every way out. libwmf maps its default font when it scans a
-// metafile, even one without text, so it needs its font set in its default font folder
-// (Debian's fonts-urw-base35); without it every metafile is refused as an invalid picture.
-class Session {
+// The folder of the shared object (or executable) that holds this code.
+QString moduleFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&renderMetafile), &info) == 0 || !info.dli_fname) return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+QString executableFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+// A descriptor that closes itself.
+class Fd {
 public:
-    Session() {
-        wmfAPI_Options options;
-        std::memset(&options, 0, sizeof options);
-        options.function = wmf_gd_function;
-        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG |
-                                    WMF_OPT_NO_ERROR;
-        if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
-            if (api_) wmf_api_destroy(api_);
-            api_ = nullptr;
-            throw Failure::invalidPicture();
-        }
-    }
-    ~Session() {
-        if (!api_) return;
-        if (open_) wmf_mem_close(api_);
-        wmf_api_destroy(api_);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    wmfAPI* api() const { return api_; }
-    void check(wmf_error_t result) const {
-        if (result != wmf_E_None || api_->err != wmf_E_None) throw Failure::invalidPicture();
-    }
-    void open(QByteArray& data) {
-        check(wmf_mem_open(api_, reinterpret_cast<unsigned char*>(data.data()), data.size()));
-        open_ = true;
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
     }
 
 private:
-    wmfAPI* api_ = nullptr;
-    bool open_ = false;
+    int fd_;
 };
+
+// The metafile as an anonymous file that the helper reads as its standard input, so that no
+// pipe has to be fed while the answer is read.
+int inputFile(const QByteArray& data) {
+    const int fd = memfd_create("tessaro-metafile-input", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += n;
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs the helper on the data; its answer, or nothing when it failed, crashed, ran over a
+// limit or answered too much. The helper is always waited for: no process is left behind.
+std::optional<QByteArray> runHelper(const QString& program, const QByteArray& data, const MetafileLimits& limits) {
+    Fd input(inputFile(data));
+    int pipeFds[2];
+    if (input.get() < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+    Fd readEnd(pipeFds[0]);
+    Fd writeEnd(pipeFds[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const QByteArray file = QFile::encodeName(program);
+    const qint64 cpuSeconds = std::max<qint64>(1, (limits.time.count() + 999) / 1000);
+    const QByteArray side = QByteArray::number(limits.maxSide);
+    const QByteArray memory = QByteArray::number(limits.memoryBytes);
+    const QByteArray cpu = QByteArray::number(cpuSeconds);
+    char* const argv[] = {const_cast<char*>(file.constData()), const_cast<char*>(side.constData()),
+                          const_cast<char*>(memory.constData()), const_cast<char*>(cpu.constData()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, file.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    writeEnd.reset();
+    input.reset();
+    if (spawned != 0) return std::nullopt;
+
+    QByteArray answer;
+    bool withinLimits = true;
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            withinLimits = false;
+            break;
+        }
+        pollfd p{readEnd.get(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left.count(), 1000)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            withinLimits = false;
+            break;
+        }
+        if (ready == 0) continue;
+        char buffer[65536];
+        const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the end of the answer (or a broken pipe)
+        answer.append(buffer, n);
+        if (answer.size() > limits.outputBytes) {
+            withinLimits = false;
+            break;
+        }
+    }
+    if (!withinLimits) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!withinLimits || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return answer;
+}
 
 }  // namespace
 
-QImage renderMetafile(const QByteArray& source) {
-    checkStructure(source);
-    QByteArray data = source;  // libwmf reads through a non-const pointer
-    Session session;
-    wmf_gd_t* device = WMF_GD_GetData(session.api());
-    if (!(device->flags & WMF_GD_SUPPORTS_PNG)) throw Failure::invalidPicture();
-    session.open(data);
-
-    wmfD_Rect bbox;
-    session.check(wmf_scan(session.api(), 0, &bbox));
-    unsigned width = 0;
-    unsigned height = 0;
-    session.check(wmf_display_size(session.api(), &width, &height, 96, 96));
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) throw Failure::invalidPicture();
-
-    QByteArray png;
-    device->type = wmf_gd_png;
-    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
-    device->sink.context = &png;
-    device->sink.function = collect;
-    device->bbox = bbox;
-    device->width = width;
-    device->height = height;
-    session.check(wmf_play(session.api(), 0, &bbox));
-
+QImage renderMetafile(const QByteArray& data) {
+    if (!metafileStructureOk(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size())))
+        throw Failure::invalidPicture();
+    const QString program = metafileHelper();
+    if (program.isEmpty()) throw Failure::invalidPicture();
+    const MetafileLimits limits = settings().limits;
+    const std::optional<QByteArray> png = runHelper(program, data, limits);
+    if (!png) throw Failure::invalidPicture();
+    // The answer is checked as any picture from outside: a PNG of a size we asked for.
     QImage image;
-    if (!image.loadFromData(png, "PNG")) throw Failure::invalidPicture();
+    if (!image.loadFromData(*png, "PNG") || image.width() > int(limits.maxSide) || image.height() > int(limits.maxSide))
+        throw Failure::invalidPicture();
     return image;
+}
+
+MetafileLimits setMetafileLimits(const MetafileLimits& limits) {
+    const MetafileLimits previous = settings().limits;
+    settings().limits = limits;
+    return previous;
+}
+
+QString setMetafileHelper(const QString& program) {
+    const QString previous = settings().program;
+    settings().program = program;
+    return previous;
+}
+
+QString metafileHelper() {
+    if (!settings().program.isEmpty()) return executable(settings().program) ? settings().program : QString();
+    const QString fromEnvironment = qEnvironmentVariable("TESSARO_METAFILE_HELPER");
+    if (!fromEnvironment.isEmpty()) return executable(fromEnvironment) ? fromEnvironment : QString();
+    for (const QString& folder : {moduleFolder(), executableFolder()}) {
+        if (folder.isEmpty()) continue;
+        const QString candidate = QDir(folder).filePath(kHelperName);
+        if (executable(candidate)) return candidate;
+    }
+    return {};
 }
