@@ -1,7 +1,8 @@
 #pragma once
 // The platform's picture loader: bitmap, icon, GIF and JPEG files through Qt's image readers,
-// Windows metafiles (.wmf) through libwmf. A file that is missing, is a folder, or cannot be
-// decoded raises a Failure (53 "File not found", 481 "Invalid picture").
+// Windows metafiles (.wmf) through libwmf in a helper process (metafile_picture.h). A file that
+// is missing, is a folder, or cannot be decoded raises a Failure (53 "File not found", 481
+// "Invalid picture").
 //
 // Decoded pictures are kept in a small cache, so that a page shown again does not decode its
 // key pictures again. An entry is keyed by the full file name as given and is served only while

@@ -1,5 +1,6 @@
 // The footer's keys and the switch, touched through Qt Test on real widgets.
 #include "values/failure.h"
+#include "outside/host/metafile_picture.h"
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/panel/touch_key.h"
@@ -99,6 +100,25 @@ TEST_F(FooterTest, PicturesLoadThroughTheFileServiceAndBadOnesLeaveTheKeyBare) {
     EXPECT_TRUE(recorders.boxes->isEmpty());
     touch(10);  // a key without its picture still works
     EXPECT_THAT(clicks, ElementsAre(10));
+}
+
+// A metafile whose rendering crashes (the helper that plays it is replaced by one that does)
+// leaves its key bare with the operator's message; the footer and its other keys go on.
+TEST_F(FooterTest, AMetafileThatCrashesItsRendererLeavesTheKeyBare) {
+    files.write("Standard\\F_Exit_1280.gif", picture_files::gif());
+    files.write("Standard\\OK.wmf", picture_files::metafile());
+    const QString crashing = files.write("crashing-helper", "#!/bin/sh\nkill -SEGV $$\n");
+    QFile::setPermissions(crashing, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString previous = setMetafileHelper(crashing);
+    footer.setTastenBild(11, "Standard\\F_Exit_1280.gif");
+    footer.setTastenBild(10, "Standard\\OK.wmf");
+    setMetafileHelper(previous);
+    EXPECT_FALSE(footer.hasPicture(10));
+    EXPECT_THAT(*recorders.boxes, ElementsAre("Picture '" + files.dir.path() + "/Standard/OK.wmf' can not be loaded !"));
+    EXPECT_TRUE(footer.hasPicture(11));
+    touch(10);
+    touch(11);
+    EXPECT_THAT(clicks, ElementsAre(10, 11));
 }
 
 TEST(SchalterTest, RaisesItsIndexOnlyWhileOperableAndLeavesTheStateToThePage) {
