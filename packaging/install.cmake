@@ -3,6 +3,7 @@
 # panel and the Designer plugin (designer/CMakeLists.txt).
 #
 #   <prefix>/bin/tessaro-panel, tessaro-admin, tessaro-gallery
+#   <prefix>/lib/tessaro-metafile             the metafile helper, beside the library
 #   <prefix>/share/tessaro/sample/             the sample installation with its databases
 #   <prefix>/lib/systemd/system/tessaro-panel.service   (disabled; see docs/panel.md)
 
@@ -12,6 +13,9 @@ set_target_properties(tessaro-panel tessaro-admin tessaro-gallery PROPERTIES
                       INSTALL_RPATH "$ORIGIN/${tessaro_bin_to_lib}")
 install(TARGETS tessaro-panel tessaro-admin tessaro-gallery
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+
+# The library starts the metafile helper from its own folder (outside/host/metafile_picture.h).
+install(TARGETS tessaro-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
 
 # The sample installation as the build made it (databases from their SQL scripts). The
 # programs look for it at <prefix>/share/tessaro/sample when no --root is given.

@@ -34,7 +34,7 @@ expect("${run_output}" "control fields" "Package: tessaro" "libqt6widgets6" "lib
        "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
 run(dpkg-deb -c ${debs})
 expect("${run_output}" "package contents"
-       ./usr/lib/Tessaro.so ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
+       ./usr/lib/Tessaro.so ./usr/lib/tessaro-metafile ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
        ./usr/lib/cmake/Tessaro/TessaroConfig.cmake ./usr/lib/x86_64-linux-gnu/qt6/plugins/designer/
        ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
