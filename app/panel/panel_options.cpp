@@ -102,6 +102,8 @@ QString panelHelpText() {
         "  --rtl              right-to-left layout (Ch-1.param_client<.arabisch>)\n"
         "  --screenshot FILE  write the shown page to FILE as PNG and exit, without a display\n"
         "  --help             this text\n"
+        "  -platform P[:OPT]  Qt's platform, as QT_QPA_PLATFORM: eglfs, linuxfb, or\n"
+        "                     vnc:size=1024x768:port=5900 for remote service (see panel.md)\n"
         "\n"
         "Exit status: 0 done, 1 installation folder missing or screenshot not written,\n"
         "2 bad command line.\n");
