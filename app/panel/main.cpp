@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         // Qt's own "-platform NAME[:OPTIONS]" (vnc:size=1024x768:port=5900, eglfs,
-        // linuxfb:rotation=90) goes to Qt as QT_QPA_PLATFORM, which means the same; Qt sees
+        // linuxfb:fb=/dev/fb1) goes to Qt as QT_QPA_PLATFORM, which means the same; Qt sees
         // nothing else of the command line.
         if (qstrcmp(argv[i], "-platform") == 0) {
             if (i + 1 >= argc) return badCommandLine(QStringLiteral("-platform needs a platform name"));

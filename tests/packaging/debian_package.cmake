@@ -1,7 +1,7 @@
 # Makes the Debian package with cpack -G DEB into a temporary folder, checks its control
 # fields and contents, unpacks it and runs its programs from the unpacked tree on the packaged
 # sample installation. (Installing it with apt-get on a bare Debian 12 is shown by the
-# fresh-machine script; see docs/packaging.md.)
+# fresh-machine script; see docs/integration.md.)
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -P debian_package.cmake
 function(run)
