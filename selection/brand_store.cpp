@@ -157,26 +157,83 @@ void deleteRow(Database& db, int64_t rowid, BrandTableWrite& outcome, const Proc
               });
 }
 
+// A row waiting for a key that another row holds, with the table's latest reason.
+using Pending = std::vector<std::pair<RowWrite, Failure>>;
+// Rows stored on a later try, with their refused values still to be reported.
+using Stored = std::vector<std::pair<RowWrite, Attempt>>;
+
+// Tries the waiting rows again, pass after pass, as long as a pass stores one more.
+void retryPending(Database& db, const SelectionState& s, Pending& pending, Stored& stored) {
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            Attempt a = attemptRow(db, it->first, s.Liste(it->first.position));
+            if (a.done) {
+                stored.emplace_back(it->first, std::move(a));
+                it = pending.erase(it);
+                progress = true;
+            } else {
+                it->second = *a.rowRefusal;
+                ++it;
+            }
+        }
+    }
+}
+
+struct NotPlaced {};
+
+// Rows that trade keys among themselves (two brands that swap codes; a brand deleted and a
+// new one with its code added, so that every brand after it moves up a row) wait for each
+// other for ever. One of them is parked, its four columns set to NULL, which a unique key
+// takes any number of times; the others are tried again, then the parked row itself. Unless
+// the parked row is then stored, all of it is undone and the next one is tried.
+void breakKeyCycles(Database& db, const SelectionState& s, Pending& pending, Stored& stored) {
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t i = 0; i < pending.size() && !progress; ++i) {
+            const RowWrite parked = pending[i].first;
+            if (parked.rowid == 0 || !refusedForKey(pending[i].second)) continue;
+            Pending trial = pending;
+            trial.erase(trial.begin() + static_cast<std::ptrdiff_t>(i));
+            Stored trialStored;
+            try {
+                db.savepoint([&] {
+                    db.execute("UPDATE Brand SET BrandNameShort = NULL, BrandNameLong = NULL, CompanyName = NULL, "
+                               "BrandCode = NULL WHERE rowid = ?",
+                               {rowidValue(parked.rowid)});
+                    retryPending(db, s, trial, trialStored);
+                    Attempt a = attemptRow(db, parked, s.Liste(parked.position));
+                    if (!a.done) throw NotPlaced{};
+                    trialStored.emplace_back(parked, std::move(a));
+                });
+            } catch (const NotPlaced&) {
+                continue;
+            } catch (const Failure& e) {
+                if (refusalOf(e) == Refusal::None || !db.inTransaction()) throw;
+                continue;  // the table refuses the parking itself (NOT NULL, a trigger)
+            }
+            pending = std::move(trial);
+            for (auto& done : trialStored) stored.push_back(std::move(done));
+            progress = true;
+        }
+    }
+}
+
 // Writes the rows in list order, the surplus rows deleted in between. A row refused for a
 // key that another row still holds (brands moving up after a delete, in a table of unique
 // codes) is tried again once the others are written, as long as that stores one more row;
 // what the table still refuses then is reported, once per row.
 void writeRows(Database& db, const std::vector<RowWrite>& writes, const SelectionState& s, BrandTableWrite& outcome,
                const Procedure& p) {
-    std::vector<std::pair<RowWrite, Failure>> refused;
-    const auto settle = [&](const RowWrite& w, Attempt& a) {
-        for (const Failure& f : a.valueRefusals) {
-            p.report(f);
-            noteRefused(outcome, w.position, s.Liste(w.position));
-        }
-    };
+    Pending refused;
+    Stored stored;
     for (const RowWrite& w : writes) {
         if (w.position == 0) {
             deleteRow(db, w.rowid, outcome, p);
             continue;
         }
         Attempt a = attemptRow(db, w, s.Liste(w.position));
-        if (a.done) settle(w, a);
+        if (a.done) stored.emplace_back(w, std::move(a));
         else refused.emplace_back(w, *a.rowRefusal);
     }
     // Overwrites are tried again from the last to the first: brands that moved up wait for the
@@ -185,21 +242,19 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     std::stable_partition(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid != 0; });
     const auto appends = std::find_if(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid == 0; });
     std::reverse(refused.begin(), appends);
-    for (bool progress = true; progress && !refused.empty();) {
-        progress = false;
-        for (auto it = refused.begin(); it != refused.end();) {
-            Attempt a = attemptRow(db, it->first, s.Liste(it->first.position));
-            if (a.done) {
-                settle(it->first, a);
-                it = refused.erase(it);
-                progress = true;
-            } else {
-                it->second = *a.rowRefusal;
-                ++it;
-            }
+    retryPending(db, s, refused, stored);
+    breakKeyCycles(db, s, refused, stored);
+    retryPending(db, s, refused, stored);  // appends that waited for a row of the cycle
+
+    // Reported in list order: refused values of stored rows, then the rows refused whole.
+    std::sort(stored.begin(), stored.end(),
+              [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
+    for (const auto& [w, a] : stored) {
+        for (const Failure& f : a.valueRefusals) {
+            p.report(f);
+            noteRefused(outcome, w.position, s.Liste(w.position));
         }
     }
-    // Reported in list order.
     std::sort(refused.begin(), refused.end(),
               [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
     for (const auto& [w, f] : refused) {

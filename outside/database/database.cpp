@@ -208,6 +208,11 @@ Refusal refusalOf(const Failure& failure) {
     }
 }
 
+bool refusedForKey(const Failure& failure) {
+    return failure.number() - sqliteFailureBase == SQLITE_CONSTRAINT &&
+           (failure.detail() == SQLITE_CONSTRAINT_UNIQUE || failure.detail() == SQLITE_CONSTRAINT_PRIMARYKEY);
+}
+
 QString engineMessage(const Failure& failure) {
     const QString& d = failure.description();
     const int cut = d.indexOf(QLatin1String("': "));

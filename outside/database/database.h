@@ -45,6 +45,8 @@ inline constexpr int32_t sqliteErrorFailure = sqliteFailureBase + 1;      // SQL
 //   None  - not a refusal (a lock, a full disk, an I/O error, a missing table …).
 enum class Refusal { None, Row, Value };
 Refusal refusalOf(const Failure& failure);
+// Whether a row was refused for a UNIQUE or primary key that another row holds.
+bool refusedForKey(const Failure& failure);
 // The engine's own message of a database failure (a trigger's RAISE text, "UNIQUE constraint
 // failed: Brand.BrandCode"), without the file name that the description starts with.
 QString engineMessage(const Failure& failure);

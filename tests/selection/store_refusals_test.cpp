@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace selection_test;
 
 namespace {
@@ -82,6 +84,42 @@ TEST_F(StoreRefusals, DeletingFromATableOfUniqueCodesMovesTheBrandsUp) {
     EXPECT_EQ(install.readBrands(), (std::vector<BrandRecord>{brand(1), brand(3), brand(4), brand(5)}));
     EXPECT_TRUE(recorders.log->reports.empty());
     EXPECT_TRUE(recorders.boxes->isEmpty());
+}
+
+// Brands that trade codes wait for each other: two brands swapping their codes, and a brand
+// deleted and added again at the end, so that every brand moves up into the code of the row
+// below. The table still ends equal to the list. Where the table will not let a row give up
+// its code for a moment (NOT NULL), the brands stay as they were and are reported.
+TEST_F(StoreRefusals, BrandsThatTradeCodesAreStored) {
+    const char* notNull = "CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, "
+                          "BrandCode TEXT UNIQUE NOT NULL)";
+    struct Case {
+        const char* name;
+        const char* schema;
+        std::function<void()> edit;
+        std::vector<BrandRecord> stored;
+        int reports;
+    };
+    const std::vector<Case> cases{
+        {"swap", kUniqueCodeSchema, [&] { overwrite(1, brand(2)); overwrite(2, brand(1)); },
+         {brand(2), brand(1), brand(3), brand(4)}, 0},
+        {"delete and add again", kUniqueCodeSchema, [&] { pick(1); click(control().Loeschen); append(brand(1)); },
+         {brand(2), brand(3), brand(4), brand(1)}, 0},
+        {"swap, no NULL code", notNull, [&] { overwrite(1, brand(2)); overwrite(2, brand(1)); }, brands(4), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install.writeBrands(brands(4), c.schema);
+        recorders.log->reports.clear();
+        recorders.boxes->clear();
+        openForEditing();
+        c.edit();
+        click(control().Ok);
+        EXPECT_EQ(install.readBrands(), c.stored);
+        EXPECT_EQ(install.column("SELECT count(*) FROM Brand WHERE BrandCode IS NULL"), QStringList{"0"});
+        EXPECT_EQ(recorders.log->reports.size(), static_cast<std::size_t>(c.reports));
+        EXPECT_EQ(recorders.boxes->size(), c.reports ? 1 : 0);
+    }
 }
 
 // A refused value sets the row column by column; when one of those columns then meets a
