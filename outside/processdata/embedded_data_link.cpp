@@ -4,6 +4,7 @@
 // library is open.
 #include "outside/host/modal.h"
 #include "outside/processdata/data_link.h"
+#include "outside/processdata/send_values.h"
 #include "outside/processdata/server_state.h"
 
 #include <QMetaObject>
@@ -68,7 +69,7 @@ public:
                                 QStringLiteral("The server refuses the data for '%1'").arg(items));
         const ItemList list = parseItems(items);
         const std::vector<CellRef> cells = list.cells();
-        const std::vector<Variant>& given = checkedValues(items, values, cells.size());
+        const std::vector<Variant>& given = checkedSendValues(items, values, cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) state_.sendCell(server_, list.sheetKey, cells[i], given[i]);
     }
 
@@ -145,35 +146,6 @@ private:
         VariantArray a({{0, rows - 1}, {0, 0}});
         for (int i = 0; i < rows; ++i) a.at({i, 0}) = value(i);
         return a;
-    }
-
-    // The values of a write request: an array (one dimension, or rows x 1) of single values,
-    // one per cell. Anything else is refused before a cell is written.
-    static const std::vector<Variant>& checkedValues(const QString& items, const Variant& values,
-                                                     std::size_t cellCount) {
-        if (!values.isArray())
-            throw serverFailure(ServerError::badValues,
-                                QStringLiteral("The values for '%1' must be an array; a %2 was sent")
-                                    .arg(items, values.typeName()));
-        const VariantArray& a = values.array();
-        const bool oneColumn = a.dimensions() == 2 && a.ubound(2) == a.lbound(2);
-        if (a.dimensions() != 1 && !oneColumn)
-            throw serverFailure(ServerError::badValues,
-                                QStringLiteral("The values for '%1' must be a list; an array of %2 dimensions was sent")
-                                    .arg(items)
-                                    .arg(a.dimensions()));
-        if (a.count() != cellCount)
-            throw serverFailure(ServerError::badValues,
-                                QStringLiteral("'%1' names %2 cells, but %3 values were sent")
-                                    .arg(items)
-                                    .arg(cellCount)
-                                    .arg(a.count()));
-        for (const Variant& v : a.items()) {
-            if (v.isArray())
-                throw serverFailure(ServerError::badValues,
-                                    QStringLiteral("The values for '%1' hold an array; a cell holds one value").arg(items));
-        }
-        return a.items();
     }
 
     EmbeddedServer& server_;

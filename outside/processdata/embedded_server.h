@@ -10,6 +10,7 @@
 // when the command cell "_pp!b1" is written; tests inject faults. Every failure it raises is a
 // Failure numbered in the server's own range (ServerError) with a description and the source
 // "ProcessDataServer". Formats and grammar: docs/processdata.md.
+#include "outside/processdata/server_failure.h"
 #include "values/variant.h"
 
 #include <QString>
@@ -26,23 +27,6 @@ class StaticVantic;
 // raises the server's "unavailable" failure.
 std::unique_ptr<VariableAccess> makeEmbeddedVariableAccess();
 std::unique_ptr<StaticVantic> makeEmbeddedDataLink();
-
-// The server's error numbers: the automation convention for errors of an object's own
-// (vbObjectError + 512 + n, i.e. -2147220992 + n).
-namespace ServerError {
-constexpr int32_t base = -2147221504 + 512;
-constexpr int32_t unavailable = base + 1;       // the whole server is not running
-constexpr int32_t unknownVariable = base + 2;   // read of a variable that is not defined
-constexpr int32_t readFailed = base + 3;        // a variable refuses to be read
-constexpr int32_t writeFailed = base + 4;       // a variable refuses to be written
-constexpr int32_t connectFailed = base + 5;     // the server refuses the link
-constexpr int32_t badItems = base + 6;          // an item text the server cannot read
-constexpr int32_t notConnected = base + 7;      // GetData on a link without items
-constexpr int32_t noSuchGroup = base + 8;       // GetData index outside the item list
-constexpr int32_t badValues = base + 9;         // SendData values that do not fit the cells
-constexpr int32_t sendFailed = base + 10;       // the server refuses a write request
-constexpr int32_t badSeed = base + 11;          // a seed file that cannot be read
-}  // namespace ServerError
 
 // How GetData answers: as it should, or with a reply of the wrong shape (a fault to inject).
 enum class ReplyShape {

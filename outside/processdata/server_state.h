@@ -22,12 +22,6 @@ protected:
     ~LinkObserver() = default;
 };
 
-// Link status values announced through OnNewLinkStatus.
-namespace LinkStatus {
-constexpr int32_t serverDown = 0;
-constexpr int32_t connected = 1;
-}  // namespace LinkStatus
-
 using SheetCells = QHash<uint32_t, Variant>;
 
 struct EmbeddedServer::State {
