@@ -1,0 +1,101 @@
+#pragma once
+// The part of a plant link that its connection thread and the user-interface thread share.
+// Not part of the public interface: mqtt_link.cpp (user-interface side) and link_thread.cpp
+// (connection side) use it.
+//
+// Locks, and why no callback of the client library can deadlock against a publish:
+//   - handleMutex guards the client handle and "up". The thread holds it only to put a
+//     handle in place or take it away, never while talking to the network; the
+//     user-interface thread holds it around mosquitto_publish, which only queues.
+//   - confirmMutex guards the writes that wait for the broker's acknowledgement; the client
+//     library's publish callback takes it, the user-interface thread takes it after publish
+//     returned, never around it.
+//   - batchMutex guards the news for the user-interface thread and the first gathering.
+#include "outside/mqtt/link_settings.h"
+#include "outside/mqtt/mqtt_link.h"
+#include "outside/mqtt/topics.h"
+#include "values/variant.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+struct mosquitto;
+
+namespace plant_link {
+
+// One piece of news for the user-interface thread.
+struct Update {
+    enum class Kind { Variable, Cell, Status, Synced, Report } kind;
+    QString name;          // variable name or sheet key
+    uint32_t cellKey = 0;
+    Variant value;
+    int32_t status = 0;
+    QString text;          // for reports
+};
+
+struct MqttLink::Shared {
+    LinkSettings settings;
+    Topics topics;
+    QByteArray syncTopic;
+    QByteArray password;   // read from its file once; never logged
+    bool loginReady = true;
+
+    // handleMutex
+    std::mutex handleMutex;
+    mosquitto* handle = nullptr;       // changed by the connection thread only
+    std::atomic<bool> up{false};       // connected and the retained values are in
+    uint64_t generation = 0;           // one per connection attempt; changed with the handle
+
+    // confirmMutex
+    std::mutex confirmMutex;
+    uint64_t confirmGeneration = 0;
+    std::map<int, QString> unconfirmed;  // message id -> what it wrote
+    std::set<int> confirmedEarly;        // acknowledged before the publisher recorded it
+
+    // batchMutex
+    std::mutex batchMutex;
+    std::condition_variable gathered;
+    std::condition_variable wake;
+    std::vector<Update> batch;
+    bool drainPosted = false;
+    bool firstSynced = false;
+    bool firstAttemptOver = false;  // the first attempt failed: nobody waits any more
+    std::function<void()> postDrain;  // posts MqttLink::drain to the user-interface thread
+
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+
+    // --- connection thread (link_thread.cpp) ---------------------------------------------
+    void run();
+    // One connection from attempt to loss; true when the broker accepted it.
+    bool connectOnce();
+    void push(Update update);
+    void pushReport(const QString& text) { push({Update::Kind::Report, {}, 0, {}, 0, text}); }
+    // Called by the client library's callbacks.
+    void onConnect(int rc);
+    void onSubscribed();
+    void onMessage(const QByteArray& topic, const QByteArray& payload);
+    void onPublished(int mid);
+    // Writes may go: status 1 and fresh data for the user-interface thread.
+    void declareUp();
+
+    // State of the current connection, the connection thread only.
+    bool accepted = false;
+    std::chrono::steady_clock::time_point acceptedAt;
+    bool refused = false;
+    int subscriptionsAcknowledged = 0;
+    QSet<QByteArray> badTopics;  // topics whose last payload was refused (reported once)
+    QString lastFailure;         // the last attempt's failure, reported once until it changes
+};
+
+}  // namespace plant_link

@@ -1,0 +1,251 @@
+// The connection thread of a plant link: connect, subscribe, gather, decode, reconnect.
+#include "outside/mqtt/link_shared.h"
+#include "outside/mqtt/payload.h"
+#include "outside/processdata/server_failure.h"
+
+#include <mosquitto.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace plant_link {
+
+namespace {
+
+// How long one turn of the client library's loop may wait for the network: the longest a
+// stop waits, and the granularity of the connect timeout.
+constexpr int kLoopMs = 50;
+
+void libraryInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+MqttLink::Shared* sharedOf(void* user) { return static_cast<MqttLink::Shared*>(user); }
+
+}  // namespace
+
+void MqttLink::Shared::push(Update update) {
+    std::lock_guard lock(batchMutex);
+    if (update.kind == Update::Kind::Synced && !firstSynced) {
+        firstSynced = true;
+        gathered.notify_all();
+    }
+    batch.push_back(std::move(update));
+    // Under the lock: the link's destructor drops postDrain under it too.
+    if (!drainPosted && postDrain) {
+        drainPosted = true;
+        postDrain();
+    }
+}
+
+void MqttLink::Shared::declareUp() {
+    up = true;
+    push({Update::Kind::Status, {}, 0, {}, LinkStatus::connected, {}});
+    push({Update::Kind::Synced, {}, 0, {}, 0, {}});
+}
+
+void MqttLink::Shared::run() {
+    libraryInit();
+    int wait = settings.retryMinMs;
+    while (!stopping) {
+        const bool wasAccepted = connectOnce();
+        {
+            std::lock_guard lock(batchMutex);
+            if (!firstAttemptOver) {
+                firstAttemptOver = true;
+                gathered.notify_all();
+            }
+        }
+        if (stopping) break;
+        if (wasAccepted) wait = settings.retryMinMs;
+        std::unique_lock lock(batchMutex);
+        wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping.load(); });
+        wait = std::min(wait * 2, settings.retryMaxMs);
+    }
+}
+
+bool MqttLink::Shared::connectOnce() {
+    accepted = refused = false;
+    badTopics.clear();
+    const QByteArray client = settings.client.toUtf8();
+    mosquitto* h = mosquitto_new(client.constData(), true, this);
+    if (!h) {
+        pushReport(QStringLiteral("The plant link cannot create its client"));
+        return false;
+    }
+    mosquitto_threaded_set(h, true);
+    mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) { sharedOf(u)->onConnect(rc); });
+    mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) { sharedOf(u)->onSubscribed(); });
+    mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) { sharedOf(u)->onPublished(mid); });
+    mosquitto_message_callback_set(h, [](mosquitto*, void* u, const mosquitto_message* m) {
+        sharedOf(u)->onMessage(QByteArray(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
+    });
+    QString failure;
+    if (!settings.user.isEmpty()) {
+        const QByteArray user = settings.user.toUtf8();
+        mosquitto_username_pw_set(h, user.constData(), settings.passwordFile.isEmpty() ? nullptr : password.constData());
+    }
+    if (settings.tls) {
+        const QByteArray ca = QFile::encodeName(settings.caFile), cert = QFile::encodeName(settings.certFile),
+                         key = QFile::encodeName(settings.keyFile);
+        const int rc = mosquitto_tls_set(h, ca.isEmpty() ? nullptr : ca.constData(), ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
+                                         cert.isEmpty() ? nullptr : cert.constData(),
+                                         key.isEmpty() ? nullptr : key.constData(), nullptr);
+        if (rc != MOSQ_ERR_SUCCESS)
+            failure = QStringLiteral("its TLS files are not usable (%1)").arg(QString::fromUtf8(mosquitto_strerror(rc)));
+    }
+    {
+        std::lock_guard lock(handleMutex);
+        handle = h;
+        ++generation;
+    }
+    {
+        std::lock_guard lock(confirmMutex);
+        confirmGeneration = generation;
+    }
+
+    if (failure.isEmpty()) {
+        const QByteArray host = settings.host.toUtf8();
+        const int rc = mosquitto_connect(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds));
+        if (rc != MOSQ_ERR_SUCCESS)
+            failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
+                                           : QString::fromUtf8(mosquitto_strerror(rc));
+    }
+    if (failure.isEmpty()) {
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::milliseconds(std::max(3000, settings.keepAliveSeconds * 1000));
+        while (!stopping) {
+            const int rc = mosquitto_loop(h, kLoopMs, 1);
+            if (refused) {
+                failure = QStringLiteral("the broker refuses the login");
+                break;
+            }
+            if (rc != MOSQ_ERR_SUCCESS) {
+                if (!accepted)
+                    failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
+                                                   : QString::fromUtf8(mosquitto_strerror(rc));
+                break;
+            }
+            if (!accepted && clock::now() > deadline) {
+                failure = QStringLiteral("the broker does not answer");
+                break;
+            }
+            if (accepted && !up && clock::now() > acceptedAt + std::chrono::milliseconds(std::max(settings.gatherMs, 1000))) {
+                // The marker never came back: the broker's access list may not let this
+                // client publish to its sync topic. Go on with what has arrived.
+                pushReport(QStringLiteral("The broker did not return the link's marker on '%1' (may the client publish "
+                                          "there?); the link goes on without it")
+                               .arg(QString::fromUtf8(syncTopic)));
+                declareUp();
+            }
+        }
+        if (stopping && accepted) {
+            // A clean goodbye, so that the broker does not wait for the keep-alive.
+            mosquitto_disconnect(h);
+            mosquitto_loop(h, kLoopMs, 1);
+        }
+    }
+
+    const bool wasUp = up.exchange(false);
+    {
+        std::lock_guard lock(handleMutex);
+        handle = nullptr;
+    }
+    std::map<int, QString> lost;
+    {
+        std::lock_guard lock(confirmMutex);
+        lost.swap(unconfirmed);
+        confirmedEarly.clear();
+        confirmGeneration = 0;  // a publish recorded from now on belonged to this connection
+    }
+    mosquitto_destroy(h);
+
+    if (stopping) return accepted;
+    if (wasUp) {
+        push({Update::Kind::Status, {}, 0, {}, LinkStatus::serverDown, {}});
+        pushReport(QStringLiteral("The plant link to %1 is lost; it connects again by itself").arg(settings.address()));
+        lastFailure.clear();
+    }
+    for (const auto& [mid, what] : lost)
+        pushReport(QStringLiteral("The broker did not confirm %1 before the link was lost; it is not sent again").arg(what));
+    if (!failure.isEmpty() && failure != lastFailure) {
+        pushReport(QStringLiteral("The plant link cannot connect to %1: %2").arg(settings.address(), failure));
+        lastFailure = failure;
+    }
+    return accepted;
+}
+
+void MqttLink::Shared::onConnect(int rc) {
+    if (rc != 0) {
+        refused = true;
+        pushReport(QStringLiteral("The broker at %1 refuses the link: %2")
+                       .arg(settings.address(), QString::fromUtf8(mosquitto_connack_string(rc))));
+        lastFailure = QStringLiteral("the broker refuses the login");
+        return;
+    }
+    accepted = true;
+    acceptedAt = std::chrono::steady_clock::now();
+    lastFailure.clear();
+    subscriptionsAcknowledged = 0;
+    // The handle is this thread's own: no lock needed to use it here. Our sync topic first, so that the marker published after the state subscription's
+    // acknowledgement is received behind every retained value.
+    mosquitto_subscribe(handle, nullptr, syncTopic.constData(), 1);
+    const QByteArray state = topics.stateFilter();
+    mosquitto_subscribe(handle, nullptr, state.constData(), 1);
+}
+
+void MqttLink::Shared::onSubscribed() {
+    // Called once per subscription; the second one is the state filter.
+    if (++subscriptionsAcknowledged != 2) return;
+    const QByteArray marker = QByteArray::number(static_cast<qulonglong>(generation));
+    mosquitto_publish(handle, nullptr, syncTopic.constData(), static_cast<int>(marker.size()), marker.constData(), 1, false);
+}
+
+void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payload) {
+    const TopicName name = readTopic(topics, topic);
+    switch (name.kind) {
+    case TopicName::Kind::Sync: {
+        if (topic != syncTopic) return;
+        if (payload != QByteArray::number(static_cast<qulonglong>(generation))) return;  // an old marker
+        if (!up) declareUp();
+        return;
+    }
+    case TopicName::Kind::StateVariable:
+    case TopicName::Kind::StateCell: {
+        Variant value;
+        QString why;
+        if (payload.isEmpty()) {
+            // A retained topic cleared: the machine side no longer reports it.
+            value = Variant();
+        } else if (!decodeValue(payload, value, why)) {
+            if (!badTopics.contains(topic)) {
+                badTopics.insert(topic);
+                pushReport(QStringLiteral("The value on '%1' is refused and the last good one kept: %2")
+                               .arg(QString::fromUtf8(topic), why));
+            }
+            return;
+        }
+        badTopics.remove(topic);
+        if (name.kind == TopicName::Kind::StateVariable)
+            push({Update::Kind::Variable, name.name, 0, std::move(value), 0, {}});
+        else
+            push({Update::Kind::Cell, name.name, name.cell.key(), std::move(value), 0, {}});
+        return;
+    }
+    default:
+        return;  // not ours to read
+    }
+}
+
+void MqttLink::Shared::onPublished(int mid) {
+    std::lock_guard lock(confirmMutex);
+    if (unconfirmed.erase(mid) == 0) confirmedEarly.insert(mid);
+}
+
+}  // namespace plant_link

@@ -1,0 +1,218 @@
+// The user-interface side of a plant link: the values as reported, the commands, the news.
+#include "outside/mqtt/mqtt_link.h"
+
+#include "outside/mqtt/link_shared.h"
+#include "outside/mqtt/payload.h"
+#include "outside/processdata/server_failure.h"
+
+#include <mosquitto.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace plant_link {
+
+MqttLink::MqttLink(LinkSettings settings) : shared_(std::make_shared<Shared>()) {
+    Shared& s = *shared_;
+    if (settings.client.isEmpty()) settings.client = defaultClientName();
+    s.settings = std::move(settings);
+    s.topics.root = s.settings.root.toUtf8();
+    s.syncTopic = s.topics.sync(s.settings.client);
+    if (!s.settings.passwordFile.isEmpty()) {
+        QString why;
+        if (!readPasswordFile(s.settings.passwordFile, s.password, why)) {
+            // Fail closed: a login without its password would be refused anyway, and a
+            // password that others can read must not be used.
+            s.loginReady = false;
+            report(QStringLiteral("The plant link does not connect: %1").arg(why));
+        }
+    }
+    s.postDrain = [this] { QMetaObject::invokeMethod(&context_, [this] { drain(); }, Qt::QueuedConnection); };
+    if (!s.loginReady) return;
+    s.thread = std::thread([shared = shared_] { shared->run(); });
+    {
+        std::unique_lock lock(s.batchMutex);
+        s.gathered.wait_for(lock, std::chrono::milliseconds(s.settings.gatherMs),
+                            [&] { return s.firstSynced || s.firstAttemptOver; });
+    }
+    // What has arrived is there before the page is created; no listener exists yet.
+    drain();
+}
+
+MqttLink::~MqttLink() {
+    Shared& s = *shared_;
+    {
+        std::lock_guard lock(s.batchMutex);
+        s.stopping = true;
+        s.postDrain = nullptr;
+        s.wake.notify_all();
+    }
+    if (s.thread.joinable()) s.thread.join();
+}
+
+const LinkSettings& MqttLink::settings() const { return shared_->settings; }
+const Topics& MqttLink::topics() const { return shared_->topics; }
+int32_t MqttLink::status() const { return status_; }
+
+void MqttLink::setLocalVariable(const QString& name, const Variant& value) { local_.insert(name, value); }
+
+Variant MqttLink::readVariable(const QString& name) const {
+    if (const auto l = local_.constFind(name); l != local_.cend()) return *l;
+    if (const auto v = variables_.constFind(name); v != variables_.cend()) return *v;
+    if (!everSynced_)
+        throw serverFailure(ServerError::unavailable,
+                            QStringLiteral("The plant link to %1 has no values yet: '%2' is not known")
+                                .arg(shared_->settings.address(), name));
+    throw serverFailure(ServerError::unknownVariable,
+                        QStringLiteral("Variable '%1' is not reported on %2").arg(name, shared_->settings.address()));
+}
+
+Variant MqttLink::cell(const QString& sheetKey, CellRef cell) const {
+    const auto sheet = cells_.constFind(sheetKey);
+    if (sheet == cells_.cend()) return {};
+    return sheet->value(cell.key());
+}
+
+void MqttLink::writeVariable(const QString& name, const Variant& value) {
+    if (const auto l = local_.find(name); l != local_.end()) {
+        *l = value;
+        return;
+    }
+    QJsonObject command;
+    try {
+        command = valueObject(value);
+    } catch (const Failure&) {
+        throw serverFailure(ServerError::writeFailed,
+                            QStringLiteral("Variable '%1' cannot take a value of type %2 over the plant link")
+                                .arg(name, value.typeName()));
+    }
+    command.insert(QStringLiteral("from"), shared_->settings.client);
+    command.insert(QStringLiteral("seq"), ++sequence_);
+    publish(shared_->topics.commandVariable(name), QJsonDocument(command).toJson(QJsonDocument::Compact),
+            QStringLiteral("the write of variable '%1'").arg(name), ServerError::writeFailed);
+}
+
+void MqttLink::sendCells(const QString& sheetKey, const QString& items, const std::vector<CellRef>& cells,
+                         const std::vector<Variant>& values) {
+    QJsonArray list;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        QJsonObject one;
+        try {
+            one = valueObject(values[i]);
+        } catch (const Failure&) {
+            throw serverFailure(ServerError::badValues, QStringLiteral("Cell '%1' cannot take a value of type %2")
+                                                            .arg(cellName(cells[i]), values[i].typeName()));
+        }
+        one.insert(QStringLiteral("cell"), cellName(cells[i]));
+        list.append(one);
+    }
+    QJsonObject command{{QStringLiteral("from"), shared_->settings.client},
+                        {QStringLiteral("seq"), ++sequence_},
+                        {QStringLiteral("items"), items},
+                        {QStringLiteral("cells"), list}};
+    publish(shared_->topics.commandSheet(sheetKey), QJsonDocument(command).toJson(QJsonDocument::Compact),
+            QStringLiteral("the data for '%1'").arg(items), ServerError::sendFailed);
+}
+
+void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const QString& what, int32_t failNumber) {
+    Shared& s = *shared_;
+    int mid = 0;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.handleMutex);
+        if (!s.handle || !s.up)
+            throw serverFailure(ServerError::unavailable,
+                                QStringLiteral("The plant link to %1 is down: %2 was not sent").arg(s.settings.address(), what));
+        // Only queues the message and wakes the connection thread: never waits for the network.
+        const int rc = mosquitto_publish(s.handle, &mid, topic.constData(), static_cast<int>(payload.size()),
+                                         payload.constData(), 1, false);
+        if (rc != MOSQ_ERR_SUCCESS)
+            throw serverFailure(failNumber, QStringLiteral("The plant link refuses %1: %2")
+                                                .arg(what, QString::fromUtf8(mosquitto_strerror(rc))));
+        generation = s.generation;
+    }
+    ++commandsSent_;
+    std::lock_guard lock(s.confirmMutex);
+    if (s.confirmGeneration != generation) {
+        // The connection ended between the publish and now: the thread has let it go.
+        report(QStringLiteral("The broker did not confirm %1 before the link was lost; it is not sent again").arg(what));
+    } else if (s.confirmedEarly.erase(mid) == 0) {
+        s.unconfirmed.emplace(mid, what);
+    }
+}
+
+void MqttLink::addListener(LinkListener* listener) { listeners_.push_back(listener); }
+
+void MqttLink::removeListener(LinkListener* listener) { std::erase(listeners_, listener); }
+
+QStringList MqttLink::reports() const { return reports_; }
+int MqttLink::commandsSent() const { return commandsSent_; }
+int MqttLink::connections() const { return connections_; }
+
+void MqttLink::report(const QString& text) {
+    reports_ << text;
+    if (reports_.size() > 1000) reports_.removeFirst();  // a long run keeps the latest
+    if (reported)
+        reported(text);
+    else
+        std::fprintf(stderr, "plant link: %s\n", qUtf8Printable(text));
+}
+
+void MqttLink::drain() {
+    std::vector<Update> taken;
+    {
+        std::lock_guard lock(shared_->batchMutex);
+        taken.swap(shared_->batch);
+        shared_->drainPosted = false;
+    }
+    if (taken.empty()) return;
+    std::vector<std::pair<QString, uint32_t>> changed;
+    bool statusChanged = false;
+    bool synced = false;
+    for (Update& u : taken) {
+        switch (u.kind) {
+        case Update::Kind::Variable:
+            variables_.insert(u.name, std::move(u.value));
+            break;
+        case Update::Kind::Cell: {
+            Variant& slot = cells_[u.name][u.cellKey];
+            if (!(slot == u.value)) {
+                slot = std::move(u.value);
+                changed.emplace_back(u.name, u.cellKey);
+            }
+            break;
+        }
+        case Update::Kind::Status:
+            if (u.status != status_) {
+                status_ = u.status;
+                statusChanged = true;
+                if (status_ == LinkStatus::connected) ++connections_;
+            }
+            break;
+        case Update::Kind::Synced:
+            synced = everSynced_ = true;
+            break;
+        case Update::Kind::Report:
+            report(u.text);
+            break;
+        }
+    }
+    // A copy: a listener may go away while it is told.
+    const auto listeners = listeners_;
+    for (LinkListener* l : listeners) {
+        if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end() || !l->listening()) continue;
+        if (statusChanged) l->statusChanged(status_);
+        // After a (re)connection the machine's values are shown again, changed or not.
+        bool news = synced;
+        for (const auto& [sheet, key] : changed)
+            if (!news && l->watches(sheet, key)) news = true;
+        if (news) l->dataChanged();
+    }
+}
+
+}  // namespace plant_link

@@ -1,0 +1,110 @@
+#pragma once
+// The plant link: one connection of a panel to the line's MQTT broker, shared by the panel's
+// VariableAccess and all its data links (outside/mqtt/mqtt_adapters.h). The topic scheme is
+// in topics.h, the payload in payload.h, the settings in link_settings.h; the whole of it in
+// docs/plant-link.md.
+//
+// A thread of the link's own talks to the broker: it connects, subscribes to the line's
+// state topics, reconnects with a doubling wait after a loss, and decodes what arrives. Its
+// news is posted to the user-interface thread in batches; everything below is called on
+// that thread and never waits for the network:
+//   - reads answer from the values that the machine side last reported (retained topics),
+//     also while the link is down; creation waits, bounded by gatherMs, until the broker
+//     has handed over its retained values, so that the page is created with them;
+//   - writes publish a command with QoS 1 and return; while the link is down they fail at
+//     once with the server's "unavailable" failure and are never sent later. A connection
+//     that is lost takes its unconfirmed writes with it: they are reported, never resent, so
+//     that no command reaches the machine twice through a reconnect;
+//   - listeners hear of changed cells that they watch, once per batch, of the link's status,
+//     and, after each (re)connection, of fresh data.
+#include "outside/mqtt/link_settings.h"
+#include "outside/mqtt/topics.h"
+#include "values/variant.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace plant_link {
+
+// What the link tells a data link; called on the user-interface thread, from the event loop.
+class LinkListener {
+public:
+    virtual bool watches(const QString& sheetKey, uint32_t cellKey) const = 0;
+    virtual bool listening() const = 0;
+    virtual void dataChanged() = 0;
+    virtual void statusChanged(int32_t status) = 0;
+
+protected:
+    ~LinkListener() = default;
+};
+
+class MqttLink {
+public:
+    // Starts the connection and waits up to settings.gatherMs for the retained values (less
+    // when the first attempt fails at once: a broker that is down is no reason to wait).
+    explicit MqttLink(LinkSettings settings);
+    ~MqttLink();
+    MqttLink(const MqttLink&) = delete;
+    MqttLink& operator=(const MqttLink&) = delete;
+
+    const LinkSettings& settings() const;
+    const Topics& topics() const;
+    // LinkStatus::connected while the broker takes commands, else LinkStatus::serverDown.
+    int32_t status() const;
+
+    // --- values ---------------------------------------------------------------------------
+    // A panel's own variables (its machine number, access level, width …) answered here and
+    // never sent: several panels of a line share the line's topics, not these.
+    void setLocalVariable(const QString& name, const Variant& value);
+    // The value of a variable: local, else as last reported. Raises unknownVariable when the
+    // line reports no such variable, unavailable when the link never had values.
+    Variant readVariable(const QString& name) const;
+    // A cell as last reported; Empty when never reported.
+    Variant cell(const QString& sheetKey, CellRef cell) const;
+
+    // --- commands -------------------------------------------------------------------------
+    // Publishes the command; raises unavailable while down, writeFailed / sendFailed when the
+    // client library refuses it, a type mismatch for a value that cannot travel.
+    void writeVariable(const QString& name, const Variant& value);
+    void sendCells(const QString& sheetKey, const QString& items, const std::vector<CellRef>& cells,
+                   const std::vector<Variant>& values);
+
+    // --- listeners and reports -------------------------------------------------------------
+    void addListener(LinkListener* listener);
+    void removeListener(LinkListener* listener);
+    // Receives each report of the link (a payload refused, the link lost or back, a write
+    // not confirmed), one sentence each; never a password. Default: standard error.
+    std::function<void(const QString& report)> reported;
+    // Every report so far, and counts of commands, for the host's status line and tests.
+    QStringList reports() const;
+    int commandsSent() const;
+    int connections() const;  // how many times the broker accepted the link
+
+    struct Shared;  // the part that the connection thread shares
+
+private:
+    void drain();
+    void report(const QString& text);
+    void publish(const QByteArray& topic, const QByteArray& payload, const QString& what, int32_t failNumber);
+
+    std::shared_ptr<Shared> shared_;
+    QHash<QString, Variant> local_;
+    QHash<QString, Variant> variables_;
+    QHash<QString, QHash<uint32_t, Variant>> cells_;
+    int32_t status_ = 0;
+    bool everSynced_ = false;
+    std::vector<LinkListener*> listeners_;
+    QStringList reports_;
+    int commandsSent_ = 0;
+    int connections_ = 0;
+    qint64 sequence_ = 0;
+    QObject context_;  // posted batches go here, and die with it
+};
+
+}  // namespace plant_link

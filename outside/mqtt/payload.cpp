@@ -1,0 +1,221 @@
+#include "outside/mqtt/payload.h"
+
+#include "values/failure.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <limits>
+
+namespace plant_link {
+
+namespace {
+
+QJsonValue floating(double v) {
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return v;
+}
+
+bool readFloating(const QJsonValue& json, double& out) {
+    if (json.isDouble()) {
+        out = json.toDouble();
+        return true;
+    }
+    const QString t = json.toString();
+    if (t == u"NaN") out = std::numeric_limits<double>::quiet_NaN();
+    else if (t == u"Infinity") out = std::numeric_limits<double>::infinity();
+    else if (t == u"-Infinity") out = -std::numeric_limits<double>::infinity();
+    else return false;
+    return true;
+}
+
+// A whole number within [low, high]; JSON numbers are doubles, exact up to 2^53.
+bool readWhole(const QJsonValue& json, double low, double high, double& out) {
+    if (!json.isDouble()) return false;
+    const double v = json.toDouble();
+    if (v != std::floor(v) || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+QJsonArray boundsArray(const VariantArray& a) {
+    QJsonArray bounds;
+    for (int d = 1; d <= a.dimensions(); ++d) bounds.append(QJsonArray{a.lbound(d), a.ubound(d)});
+    return bounds;
+}
+
+bool readArray(const QJsonObject& object, Variant& value, QString& why) {
+    const QJsonArray bounds = object.value(u"bounds").toArray();
+    const QJsonArray items = object.value(u"items").toArray();
+    if (bounds.isEmpty() || bounds.size() > 2) {
+        why = QStringLiteral("an Array needs \"bounds\" of one or two dimensions");
+        return false;
+    }
+    std::vector<VariantArray::Bounds> b;
+    std::size_t total = 1;
+    for (const QJsonValue& pair : bounds) {
+        const QJsonArray p = pair.toArray();
+        double low = 0, high = 0;
+        if (p.size() != 2 || !readWhole(p[0], INT32_MIN, INT32_MAX, low) || !readWhole(p[1], INT32_MIN, INT32_MAX, high) ||
+            high < low - 1 || high - low >= 65536) {
+            why = QStringLiteral("the bounds of an Array must be pairs [lower, upper] of whole numbers");
+            return false;
+        }
+        b.push_back({static_cast<int>(low), static_cast<int>(high)});
+        total *= static_cast<std::size_t>(high - low + 1);
+    }
+    if (static_cast<std::size_t>(items.size()) != total) {
+        why = QStringLiteral("the Array's bounds hold %1 items, but %2 are given").arg(total).arg(items.size());
+        return false;
+    }
+    VariantArray array(b);
+    qsizetype k = 0;
+    // Items are listed with the first index running fastest: (0,0), (1,0), … (0,1), …
+    const int rows = b[0].upper - b[0].lower + 1;
+    for (const QJsonValue& item : items) {
+        Variant v;
+        if (!item.isObject() || !readValueObject(item.toObject(), v, why)) {
+            if (why.isEmpty()) why = QStringLiteral("an Array item is not a typed value");
+            why = QStringLiteral("item %1 of the Array: %2").arg(k).arg(why);
+            return false;
+        }
+        if (b.size() == 1)
+            array.at({b[0].lower + static_cast<int>(k)}) = std::move(v);
+        else
+            array.at({b[0].lower + static_cast<int>(k % rows), b[1].lower + static_cast<int>(k / rows)}) = std::move(v);
+        ++k;
+    }
+    value = Variant(std::move(array));
+    return true;
+}
+
+}  // namespace
+
+QJsonObject valueObject(const Variant& value) {
+    QJsonObject o;
+    o.insert(QStringLiteral("type"), value.typeName());
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+        break;
+    case Variant::Kind::Integer:
+        o.insert(QStringLiteral("value"), value.toInteger());
+        break;
+    case Variant::Kind::Long:
+        o.insert(QStringLiteral("value"), static_cast<qint64>(value.toLong()));
+        break;
+    case Variant::Kind::Byte:
+        o.insert(QStringLiteral("value"), value.toByte());
+        break;
+    case Variant::Kind::Single:
+        o.insert(QStringLiteral("value"), floating(value.toDouble()));  // exact: a float widens without loss
+        break;
+    case Variant::Kind::Double:
+        o.insert(QStringLiteral("value"), floating(value.toDouble()));
+        break;
+    case Variant::Kind::Boolean:
+        o.insert(QStringLiteral("value"), value.toBoolean());
+        break;
+    case Variant::Kind::String:
+        o.insert(QStringLiteral("value"), value.toString());
+        break;
+    case Variant::Kind::Array: {
+        const VariantArray& a = value.array();
+        if (a.dimensions() > 2) throw Failure::typeMismatch();
+        o.insert(QStringLiteral("type"), QStringLiteral("Array"));
+        o.insert(QStringLiteral("bounds"), boundsArray(a));
+        QJsonArray items;
+        if (a.dimensions() == 1) {
+            for (int i = a.lbound(1); i <= a.ubound(1); ++i) items.append(valueObject(a.at({i})));
+        } else if (a.dimensions() == 2) {
+            for (int j = a.lbound(2); j <= a.ubound(2); ++j)
+                for (int i = a.lbound(1); i <= a.ubound(1); ++i) items.append(valueObject(a.at({i, j})));
+        }
+        o.insert(QStringLiteral("items"), items);
+        break;
+    }
+    case Variant::Kind::Other:
+        throw Failure::typeMismatch();
+    }
+    return o;
+}
+
+QByteArray encodeValue(const Variant& value) {
+    return QJsonDocument(valueObject(value)).toJson(QJsonDocument::Compact);
+}
+
+bool readValueObject(const QJsonObject& object, Variant& value, QString& why) {
+    const QJsonValue typeValue = object.value(u"type");
+    if (!typeValue.isString()) {
+        why = QStringLiteral("the payload names no \"type\"");
+        return false;
+    }
+    const QString type = typeValue.toString();
+    const QJsonValue v = object.value(u"value");
+    const auto mismatch = [&] {
+        why = QStringLiteral("the value does not fit type %1").arg(type);
+        return false;
+    };
+    double n = 0;
+    if (type == u"Empty") {
+        value = Variant();
+    } else if (type == u"Null") {
+        value = Variant::null();
+    } else if (type == u"Integer") {
+        if (!readWhole(v, -32768, 32767, n)) return mismatch();
+        value = Variant(static_cast<int16_t>(n));
+    } else if (type == u"Long") {
+        if (!readWhole(v, INT32_MIN, INT32_MAX, n)) return mismatch();
+        value = Variant(static_cast<int32_t>(n));
+    } else if (type == u"Byte") {
+        if (!readWhole(v, 0, 255, n)) return mismatch();
+        value = Variant(static_cast<uint8_t>(n));
+    } else if (type == u"Single") {
+        if (!readFloating(v, n)) return mismatch();
+        // A finite number beyond the float range is not a Single.
+        if (std::isfinite(n) && std::fabs(n) > std::numeric_limits<float>::max()) return mismatch();
+        value = Variant(static_cast<float>(n));
+    } else if (type == u"Double") {
+        if (!readFloating(v, n)) return mismatch();
+        value = Variant(n);
+    } else if (type == u"Boolean") {
+        if (!v.isBool()) return mismatch();
+        value = Variant(v.toBool());
+    } else if (type == u"String") {
+        if (!v.isString()) return mismatch();
+        value = Variant(v.toString());
+    } else if (type == u"Array") {
+        return readArray(object, value, why);
+    } else {
+        why = QStringLiteral("'%1' is not a value type").arg(type);
+        return false;
+    }
+    return true;
+}
+
+bool decodeObject(const QByteArray& payload, QJsonObject& object, QString& why) {
+    if (payload.size() > kMaxPayloadBytes) {
+        why = QStringLiteral("the payload of %1 bytes is larger than %2 bytes").arg(payload.size()).arg(kMaxPayloadBytes);
+        return false;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        why = error.error != QJsonParseError::NoError
+                  ? QStringLiteral("the payload is not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset)
+                  : QStringLiteral("the payload is not a JSON object");
+        return false;
+    }
+    object = doc.object();
+    return true;
+}
+
+bool decodeValue(const QByteArray& payload, Variant& value, QString& why) {
+    QJsonObject object;
+    return decodeObject(payload, object, why) && readValueObject(object, value, why);
+}
+
+}  // namespace plant_link

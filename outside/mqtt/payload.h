@@ -1,0 +1,44 @@
+#pragma once
+// The typed payload of the plant link: one automation value as a small JSON object that
+// names its type, so that every value crosses the broker exactly as it was:
+//
+//   {"type":"Integer","value":3}          16-bit signed
+//   {"type":"Long","value":-70000}        32-bit signed
+//   {"type":"Single","value":12.5}        float; "NaN", "Infinity", "-Infinity" as texts
+//   {"type":"Double","value":0.1}         double; the same texts for the non-finite values
+//   {"type":"Byte","value":255}
+//   {"type":"Boolean","value":true}
+//   {"type":"String","value":"Calder Gold"}
+//   {"type":"Empty"}  {"type":"Null"}
+//   {"type":"Array","bounds":[[0,2],[0,0]],"items":[{…},{…},{…}]}   one or two dimensions
+//
+// Numbers are written in the shortest form that reads back to the same value. Commands add
+// "from" (the panel's client name) and "seq" (its running number) beside the value; readers
+// ignore members they do not know.
+#include "values/variant.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace plant_link {
+
+// The largest payload read from the broker; a bigger one is refused unread.
+inline constexpr qsizetype kMaxPayloadBytes = 64 * 1024;
+
+// The value as members "type" and "value" (or "bounds" and "items") of a JSON object.
+// Raises a type mismatch (13) for a value that cannot travel (an object, a date …) and for
+// an array of more than two dimensions.
+QJsonObject valueObject(const Variant& value);
+QByteArray encodeValue(const Variant& value);
+
+// Reads a value back; false with the reason when the object names no known type or its
+// value does not fit the type (an Integer beyond 16 bits, a Boolean given as text …).
+bool readValueObject(const QJsonObject& object, Variant& value, QString& why);
+// The same from a whole payload: also false for a payload that is not a JSON object or is
+// larger than kMaxPayloadBytes.
+bool decodeValue(const QByteArray& payload, Variant& value, QString& why);
+// The payload parsed as a JSON object (with the same size limit), for commands.
+bool decodeObject(const QByteArray& payload, QJsonObject& object, QString& why);
+
+}  // namespace plant_link
