@@ -2,15 +2,21 @@
 //   - a name whose exact spelling exists: one stat and a little text work; goal within 1.5
 //     times the stat;
 //   - a name in another letter case (every installation copied from a Windows panel): goal
-//     within 3 times the stat, on folders that have not changed for seconds, as a panel's.
+//     within 3 times the stat, on folders that have not changed for seconds, as a panel's
+//     (the tree is left to settle before the benchmarks); the counter "listings" gives the
+//     folder listings read per resolution (0: the kept ones were used);
+//   - the same in a folder changed a moment ago, listed again on every call.
 #include "bench/support/temporary_installation.h"
 #include "outside/files/file_service.h"
+#include "outside/files/folder_listings.h"
 #include "outside/files/installed_file_service.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -25,7 +31,9 @@ struct Installation {
             }
         }
         files.write(QStringLiteral("Standard/OK_1024.gif"), {});
+        files.write(QStringLiteral("Recent/OK_1024.gif"), {});
         service = makeInstalledFileService();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // settled, as a panel's tree
     }
     TemporaryInstallation files;
     std::unique_ptr<FileService> service;
@@ -54,14 +62,26 @@ void BM_ResolveExactSpelling(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveExactSpelling);
 
-void BM_ResolveOtherLetterCase(benchmark::State& state) {
+void resolveOtherCase(benchmark::State& state, const QString& name) {
     FileService& service = *installation().service;
-    const QString name = QStringLiteral("standard\\ok_1024.GIF");
+    const auto reads = folderListingReads();
     for (auto _ : state) {
         benchmark::DoNotOptimize(service.ResolveFileName(name));
     }
+    state.counters["listings"] =
+        benchmark::Counter(static_cast<double>(folderListingReads() - reads), benchmark::Counter::kAvgIterations);
 }
+
+void BM_ResolveOtherLetterCase(benchmark::State& state) { resolveOtherCase(state, QStringLiteral("standard\\ok_1024.GIF")); }
 BENCHMARK(BM_ResolveOtherLetterCase);
+
+void BM_ResolveOtherLetterCaseInAFolderJustChanged(benchmark::State& state) {
+    Installation& i = installation();
+    QFile::remove(i.files.path(QStringLiteral("Recent/Other.gif")));
+    i.files.write(QStringLiteral("Recent/Other.gif"), {});  // the folder changes now
+    resolveOtherCase(state, QStringLiteral("recent\\ok_1024.GIF"));
+}
+BENCHMARK(BM_ResolveOtherLetterCaseInAFolderJustChanged)->MinTime(0.5);
 
 }  // namespace
 

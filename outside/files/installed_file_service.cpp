@@ -2,14 +2,17 @@
 
 #include "values/failure.h"
 #include "outside/files/file_service.h"
+#include "outside/files/folder_listings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
-#include <dirent.h>
+#include <algorithm>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -91,28 +94,26 @@ QStringList components(const QString& original, const QString& name) {
     return parts;
 }
 
-// The entry of folder whose name equals part without regard to letter case; the first in name
-// order when several do. Empty when none does.
-QString matchInFolder(const QString& folder, const QString& part) {
-    // One pass over the folder's names, without a stat per entry or a sort.
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return {};
-    QString best;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-        if (name.compare(part, Qt::CaseInsensitive) != 0) continue;
-        if (best.isEmpty() || name < best) best = name;
-    }
-    ::closedir(dir);
-    return best;
+// One stat: whether the folder still has the stamp it had.
+bool unchanged(const FolderListings::Seen& seen) {
+    struct stat info {};
+    return ::stat(seen.folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && fileStampOf(info) == seen.stamp;
 }
 
 class InstalledFileService : public FileService {
 public:
     QString ResolveFileName(const QString& name) override {
         const QString root = effectiveRoot();
-        if (isPlain(name)) {
+        // A name that needed matching last time skips its exact spelling. When every folder of
+        // its resolution had a kept listing, the result stands while one stat of each folder
+        // shows the same stamp: an entry added, removed or renamed in any of them changes it.
+        auto before = matched_.find(name);
+        if (before != matched_.end()) {
+            if (before->root == root && !before->folders.empty() &&
+                std::all_of(before->folders.begin(), before->folders.end(), unchanged)) {
+                return before->path;
+            }
+        } else if (isPlain(name)) {
             QString direct = directName(root, name);
             if (exists(direct)) return direct;
         }
@@ -120,23 +121,48 @@ public:
         relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QString path = root;
         bool folderExists = true;
+        bool matched = false;
+        bool allKept = true;
+        std::vector<FolderListings::Seen> folders;
         for (const QString& part : components(name, relative)) {
-            const QString exact = joined(path, part);
-            if (folderExists && !exists(exact)) {
-                const QString match = matchInFolder(path, part);
+            if (folderExists) {
+                FolderListings::Seen seen;
+                const QString match = listings_.match(path, part, seen);
+                allKept = allKept && seen.kept;
+                folders.push_back(std::move(seen));
                 if (!match.isEmpty()) {
+                    matched = matched || match != part;
                     path = joined(path, match);
                     continue;
                 }
                 // Nothing matches: the given spelling stays, and the caller's test fails.
                 folderExists = false;
             }
-            path = exact;
+            path = joined(path, part);
+        }
+        if (!matched) {
+            matched_.remove(name);
+        } else {
+            if (matched_.size() >= keptNames && !matched_.contains(name)) matched_.clear();
+            if (!allKept) folders.clear();
+            matched_.insert(name, Resolution{root, std::move(folders), path});
         }
         return path;
     }
 
     bool InputAllowed() override { return settings().inputAllowed; }
+
+private:
+    // The last resolution of a name that matched another letter case: the folders it listed,
+    // with their stamps (none when a listing was not kept), and the full name it gave.
+    struct Resolution {
+        QString root;
+        std::vector<FolderListings::Seen> folders;
+        QString path;
+    };
+    static constexpr qsizetype keptNames = 4096;
+    FolderListings listings_;
+    QHash<QString, Resolution> matched_;
 };
 
 }  // namespace

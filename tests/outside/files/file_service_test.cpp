@@ -1,6 +1,7 @@
 // The installed file service on a real installation tree in a temporary folder.
 #include "values/failure.h"
 #include "outside/files/file_service.h"
+#include "outside/files/folder_listings.h"
 #include "outside/files/installed_file_service.h"
 #include "tests/common/qt_printers.h"
 
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -91,6 +95,40 @@ TEST_F(InstalledFileService, TheRootIsTheHostsSettingOrTheProgramsFolder) {
     EXPECT_EQ(service->ResolveFileName(QStringLiteral("tessaro.ini")), full(QStringLiteral("Tessaro/Tessaro.ini")));
     resetInstalledFileServiceSettings();
     EXPECT_EQ(installationRoot(), QCoreApplication::applicationDirPath());
+}
+
+// Names in another letter case are matched through kept folder listings, each checked by one
+// stat of its folder. Folders that have not changed for a while keep their listings; every
+// change made to them since must show in the next resolution.
+TEST_F(InstalledFileService, KeptFolderListingsNeverMissAChange) {
+    for (const char* name : {"Gone/Taste.gif", "Earlier/Taste.gif", "Exact/Taste.gif", "Renamed/Taste.gif"}) {
+        make(QLatin1String(name));
+    }
+    struct Case {
+        const char* name;
+        const char* before;  // resolved on the settled tree
+        const char* after;   // resolved after the change below
+    };
+    const Case cases[] = {
+        {"GONE\\taste.GIF", "Gone/Taste.gif", "Gone/taste.GIF"},          // the matched file removed
+        {"earlier\\TASTE.gif", "Earlier/Taste.gif", "Earlier/TASTE.GIF"}, // one earlier in name order added
+        {"exact\\taste.gif", "Exact/Taste.gif", "Exact/taste.gif"},       // the exact spelling added
+        {"renamed\\taste.gif", "Renamed/Taste.gif", "RENAMED/Taste.gif"}, // its folder renamed
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(3300));  // older than the margin
+    for (const Case& c : cases) EXPECT_EQ(service->ResolveFileName(QLatin1String(c.name)), full(QLatin1String(c.before)));
+    const auto reads = folderListingReads();
+    for (const Case& c : cases) EXPECT_EQ(service->ResolveFileName(QLatin1String(c.name)), full(QLatin1String(c.before)));
+    EXPECT_EQ(folderListingReads(), reads) << "the settled folders' listings were not kept";
+
+    ASSERT_TRUE(QFile::remove(root.filePath(QStringLiteral("Gone/Taste.gif"))));
+    make(QStringLiteral("Earlier/TASTE.GIF"));
+    make(QStringLiteral("Exact/taste.gif"));
+    ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("Renamed"), QStringLiteral("RENAMED")));
+    for (const Case& c : cases) EXPECT_EQ(service->ResolveFileName(QLatin1String(c.name)), full(QLatin1String(c.after))) << c.name;
+    // Names in their exact spelling still take one stat, and see the same tree.
+    EXPECT_EQ(service->ResolveFileName(QStringLiteral("Exact\\Taste.gif")), full(QStringLiteral("Exact/Taste.gif")));
+    EXPECT_EQ(service->ResolveFileName(QStringLiteral("Gone\\Taste.gif")), full(QStringLiteral("Gone/Taste.gif")));
 }
 
 TEST_F(InstalledFileService, InputIsAllowedUnlessTheHostSaysOtherwise) {
