@@ -73,4 +73,28 @@ private:
     QPointer<QWidget> widget_;
 };
 
+// The controls as classes of their own, for forms compiled with uic (TessaroForms.h names
+// them Tessaro and Selection, as Designer's widget box does). Each holds its control as its
+// only child, at the child's own size, and passes the keyboard focus on to it. A form loaded
+// through QUiLoader gets the controls themselves instead; SelectionControl takes either.
+class Tessaro : public QWidget {
+public:
+    explicit Tessaro(QWidget* parent = nullptr);
+    // The presets page itself.
+    QWidget* control() const { return control_; }
+
+private:
+    QWidget* control_;
+};
+
+class Selection : public QWidget {
+public:
+    explicit Selection(QWidget* parent = nullptr);
+    // The brand list itself; SelectionControl(this) reaches it as well.
+    QWidget* control() const { return control_; }
+
+private:
+    QWidget* control_;
+};
+
 }  // namespace TessaroControls

@@ -36,6 +36,26 @@ int panelHeightFor(int width) {
 QWidget* newTessaro(QWidget* parent) { return new ::Tessaro(parent); }
 QWidget* newSelection(QWidget* parent) { return new ::Selection(parent); }
 
+namespace {
+
+// The form class's own size follows its control's: a form's geometry only places it.
+QWidget* adopt(QWidget* form, QWidget* control) {
+    form->resize(control->size());
+    form->setFocusProxy(control);
+    return control;
+}
+
+// A form class of the brand list stands for the control it holds.
+QWidget* selectionBehind(QWidget* widget) {
+    if (auto* form = dynamic_cast<TessaroControls::Selection*>(widget)) return form->control();
+    return widget;
+}
+
+}  // namespace
+
+Tessaro::Tessaro(QWidget* parent) : QWidget(parent), control_(adopt(this, newTessaro(this))) {}
+Selection::Selection(QWidget* parent) : QWidget(parent), control_(adopt(this, newSelection(this))) {}
+
 QSize tessaroSize(int panelWidth) {
     const double factorX = panelWidth / kDesignPanelWidth;
     const double factorY = panelHeightFor(panelWidth) / 1024.0;
@@ -51,8 +71,9 @@ QSize selectionSize(int panelWidth) {
 
 QString libraryName() { return libraryBaseName(); }
 
-SelectionControl::SelectionControl(QWidget* selection)
-    : widget_(dynamic_cast<::Selection*>(selection) ? selection : nullptr) {}
+SelectionControl::SelectionControl(QWidget* selection) : widget_(selectionBehind(selection)) {
+    if (!dynamic_cast<::Selection*>(widget_.data())) widget_ = nullptr;
+}
 
 bool SelectionControl::valid() const { return selectionOf(widget_) != nullptr; }
 

@@ -30,7 +30,7 @@ TessaroWidgetEntry::TessaroWidgetEntry(const QString& name, const QString& objec
 
 QString TessaroWidgetEntry::group() const { return QStringLiteral("Tessaro panel"); }
 
-QString TessaroWidgetEntry::includeFile() const { return QStringLiteral("TessaroControls.h"); }
+QString TessaroWidgetEntry::includeFile() const { return QStringLiteral("TessaroForms.h"); }
 
 QIcon TessaroWidgetEntry::icon() const { return {}; }
 

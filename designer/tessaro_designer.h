@@ -1,8 +1,9 @@
 #pragma once
 // The Qt Designer plugin of the Tessaro library: "Tessaro" and "Selection" in the widget box
 // under the group "Tessaro panel", each placed at its design size for a 1024-pixel panel.
-// Forms that place them load through QUiLoader in a host application as well (the plugin
-// in Qt's designer plugin folder, or in a folder the host adds with addPluginPath).
+// Forms that place them compile with uic (the form names TessaroForms.h) or load through
+// QUiLoader in a host application (the plugin in Qt's designer plugin folder, or in a folder
+// the host adds with addPluginPath).
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 

@@ -57,7 +57,7 @@ TEST(DesignerPlugin, WidgetBoxHasBothControlsInThePanelsGroupAtTheirDesignSize) 
         SCOPED_TRACE(expected[i].name.toStdString());
         EXPECT_EQ(widgets[i]->name(), expected[i].name);
         EXPECT_EQ(widgets[i]->group(), QStringLiteral("Tessaro panel"));
-        EXPECT_EQ(widgets[i]->includeFile(), QStringLiteral("TessaroControls.h"));
+        EXPECT_EQ(widgets[i]->includeFile(), QStringLiteral("TessaroForms.h"));
         EXPECT_FALSE(widgets[i]->isContainer());
         EXPECT_THAT(widgets[i]->domXml().toStdString(), HasSubstr(expected[i].size.toStdString()));
         EXPECT_THAT(widgets[i]->domXml().toStdString(),

@@ -1,6 +1,7 @@
-# Installs the build into a temporary prefix and builds the host example of examples/host from
-# a copy outside the source tree against it, then runs it: the installed package alone must
-# carry a host application (headers, CMake package, library, sample installation).
+# Installs the build into a temporary prefix and builds the host examples of examples/host
+# (one in code, one from a Designer form through uic) from a copy outside the source tree
+# against it, then runs them: the installed package alone must carry a host application
+# (headers, CMake package, library, sample installation).
 #
 # cmake -DBUILD_DIR=... -DEXAMPLE_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -P host_example.cmake
 # It works in a new folder of the system's temporary folder (outside both trees, so that the
@@ -55,5 +56,13 @@ foreach(line "brand list started: yes" "presets page 1024x768, brand list 509x45
 endforeach()
 if(NOT EXISTS ${WORK_DIR}/host.png)
   message(FATAL_ERROR "no screenshot of the host's window")
+endif()
+
+# The Designer form, compiled with uic, creates both controls at their design size.
+run(${WORK_DIR}/build/tessaro-form-host --screenshot ${WORK_DIR}/form.png)
+message("${run_output}")
+string(FIND "${run_output}" "form: presets page 1024x768, brand list 509x453, started: yes" at)
+if(at EQUAL -1 OR NOT EXISTS ${WORK_DIR}/form.png)
+  message(FATAL_ERROR "the form host did not show both controls")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
