@@ -58,6 +58,13 @@ Failure aboutBrand(const Failure& f, const QString& text) {
     return Failure(f.number(), text + QStringLiteral(": ") + engineMessage(f), f.source()).setDetail(f.detail());
 }
 
+// Runs a change of one row. A change that the table passes over without a word (a conflict
+// clause of IGNORE, a trigger's RAISE(IGNORE)) changes no row: that is a refusal of the row
+// all the same, or the brand would seem stored while the table still holds the old one.
+void changeOneRow(Database& db, const char* sql, const std::vector<Variant>& values = {}) {
+    if (db.execute(sql, values) == 0) throw ignoredChangeFailure();
+}
+
 // One row of the list to write: an existing row (rowid) to overwrite, or one to append (0).
 struct RowWrite {
     int16_t position;
@@ -80,7 +87,7 @@ void setColumnByColumn(Database& db, int64_t rowid, const RowWrite& w, const Bra
     const auto f = fieldsOf(r);
     for (std::size_t c = 0; c < single.size(); ++c) {
         try {
-            db.execute(single[c], {Variant(*f[c]), rowidValue(rowid)});
+            changeOneRow(db, single[c], {Variant(*f[c]), rowidValue(rowid)});
         } catch (const Failure& e) {
             if (!refusedHere(e, db, Refusal::Value)) throw;
             a.valueRefusals.push_back(aboutBrand(e, QStringLiteral("The brand table refuses '%1' in column %2 of brand %3")
@@ -104,12 +111,13 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
             if (w.rowid != 0) {
                 std::vector<Variant> withId = values;
                 withId.push_back(rowidValue(w.rowid));
-                db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
-                           "WHERE rowid = ?",
-                           withId);
+                changeOneRow(db,
+                             "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                             "WHERE rowid = ?",
+                             withId);
             } else {
-                db.execute(
-                    "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                changeOneRow(
+                    db, "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
                     values);
             }
         });
@@ -126,7 +134,7 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
         db.savepoint([&] {
             int64_t rowid = w.rowid;
             if (rowid == 0) {
-                db.execute("INSERT INTO Brand DEFAULT VALUES");
+                changeOneRow(db, "INSERT INTO Brand DEFAULT VALUES");
                 rowid = db.lastInsertRowid();
             }
             setColumnByColumn(db, rowid, w, r, a);
@@ -144,7 +152,8 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
 // Deletes one surplus row; a row that the table will not give up (a foreign key, a trigger)
 // is reported and stays, and the rest of the write-back is kept.
 void deleteRow(Database& db, int64_t rowid, BrandTableWrite& outcome, const Procedure& p) {
-    p.handled([&] { db.savepoint([&] { db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowid)}); }); },
+    const auto remove = [&] { changeOneRow(db, "DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowid)}); };
+    p.handled([&] { db.savepoint(remove); },
               [&](const Failure& f) {
                   if (refusalOf(f) == Refusal::None || !db.inTransaction()) throw f;
                   QString name;
@@ -198,9 +207,10 @@ void breakKeyCycles(Database& db, const SelectionState& s, Pending& pending, Sto
             Stored trialStored;
             try {
                 db.savepoint([&] {
-                    db.execute("UPDATE Brand SET BrandNameShort = NULL, BrandNameLong = NULL, CompanyName = NULL, "
-                               "BrandCode = NULL WHERE rowid = ?",
-                               {rowidValue(parked.rowid)});
+                    changeOneRow(db,
+                                 "UPDATE Brand SET BrandNameShort = NULL, BrandNameLong = NULL, CompanyName = NULL, "
+                                 "BrandCode = NULL WHERE rowid = ?",
+                                 {rowidValue(parked.rowid)});
                     retryPending(db, s, trial, trialStored);
                     Attempt a = attemptRow(db, parked, s.Liste(parked.position));
                     if (!a.done) throw NotPlaced{};
@@ -246,24 +256,22 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     breakKeyCycles(db, s, refused, stored);
     retryPending(db, s, refused, stored);  // appends that waited for a row of the cycle
 
-    // Reported in list order: refused values of stored rows, then the rows refused whole.
-    std::sort(stored.begin(), stored.end(),
-              [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
+    // Reported in list order, once per refused value of a stored row and once per row refused whole.
+    std::vector<std::pair<int16_t, Failure>> reports;
     for (const auto& [w, a] : stored) {
-        for (const Failure& f : a.valueRefusals) {
-            p.report(f);
-            noteRefused(outcome, w.position, s.Liste(w.position));
-        }
+        for (const Failure& f : a.valueRefusals) reports.emplace_back(w.position, f);
     }
-    std::sort(refused.begin(), refused.end(),
-              [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
     for (const auto& [w, f] : refused) {
-        const BrandRecord& r = s.Liste(w.position);
-        p.report(aboutBrand(f, QStringLiteral("The brand table refuses brand %1 as a whole, and %2")
-                                   .arg(brandName(w.position, r),
-                                        w.rowid != 0 ? QStringLiteral("the row keeps its previous content")
-                                                     : QStringLiteral("it is not appended"))));
-        noteRefused(outcome, w.position, r);
+        const QString what = QStringLiteral("The brand table refuses brand %1 as a whole, and %2")
+                                 .arg(brandName(w.position, s.Liste(w.position)),
+                                      w.rowid != 0 ? QStringLiteral("the row keeps its previous content")
+                                                   : QStringLiteral("it is not appended"));
+        reports.emplace_back(w.position, aboutBrand(f, what));
+    }
+    std::stable_sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [position, f] : reports) {
+        p.report(f);
+        noteRefused(outcome, position, s.Liste(position));
     }
 }
 

@@ -208,6 +208,13 @@ Refusal refusalOf(const Failure& failure) {
     }
 }
 
+Failure ignoredChangeFailure() {
+    return Failure(sqliteFailureBase + SQLITE_CONSTRAINT,
+                   QStringLiteral("the table ignores the change (a conflict clause of IGNORE or a trigger's "
+                                  "RAISE(IGNORE))"),
+                   engineSource);
+}
+
 bool refusedForKey(const Failure& failure) {
     return failure.number() - sqliteFailureBase == SQLITE_CONSTRAINT &&
            (failure.detail() == SQLITE_CONSTRAINT_UNIQUE || failure.detail() == SQLITE_CONSTRAINT_PRIMARYKEY);

@@ -45,6 +45,9 @@ inline constexpr int32_t sqliteErrorFailure = sqliteFailureBase + 1;      // SQL
 //   None  - not a refusal (a lock, a full disk, an I/O error, a missing table …).
 enum class Refusal { None, Row, Value };
 Refusal refusalOf(const Failure& failure);
+// A change of one row that the table passed over without an error (a conflict clause of
+// IGNORE, a trigger's RAISE(IGNORE)): a refusal of the row (Refusal::Row) to report.
+Failure ignoredChangeFailure();
 // Whether a row was refused for a UNIQUE or primary key that another row holds.
 bool refusedForKey(const Failure& failure);
 // The engine's own message of a database failure (a trigger's RAISE text, "UNIQUE constraint

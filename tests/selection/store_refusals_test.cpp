@@ -185,6 +185,38 @@ TEST_F(StoreRefusals, ATriggerThatRefusesAfterTheChangeLeavesTheRowAsItWas) {
     EXPECT_TRUE(recorders.log->reports[1].description.endsWith(": C9 is not released"));
 }
 
+// A table that passes over a change without an error (a trigger's RAISE(IGNORE), a conflict
+// clause of IGNORE) refuses the row all the same: reported, and the row as it was, also
+// where the row went column by column for a refused value and only its code was passed over.
+TEST_F(StoreRefusals, AChangeThatTheTablePassesOverIsARefusedRow) {
+    install.writeBrands(brands(4));
+    exec("CREATE TRIGGER skip_update BEFORE UPDATE ON Brand WHEN OLD.BrandCode = 'C2' "
+         "BEGIN SELECT RAISE(IGNORE); END;"
+         "CREATE TRIGGER skip_delete BEFORE DELETE ON Brand WHEN OLD.BrandCode = 'C4' "
+         "BEGIN SELECT RAISE(IGNORE); END;");
+    openForEditing();
+    pick(1);
+    click(control().Loeschen);
+    click(control().Ok);
+    EXPECT_EQ(install.readBrands(), (std::vector<BrandRecord>{brand(2), brand(2), brand(4), brand(4)}));
+    ASSERT_EQ(recorders.log->reports.size(), 2u);
+    EXPECT_TRUE(recorders.log->reports[0].description.contains("delete brand 'B4'"));
+    EXPECT_TRUE(recorders.log->reports[1].description.contains("brand 2 'B3' as a whole"));
+    EXPECT_EQ(recorders.boxes->size(), 1);
+
+    recorders.log->reports.clear();
+    recorders.boxes->clear();
+    install.writeBrands(brands(2), "CREATE TABLE Brand (BrandNameShort TEXT CHECK (BrandNameShort <> ''), "
+                                   "BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT UNIQUE ON CONFLICT IGNORE)");
+    openForEditing();
+    overwrite(2, {"New long", "", "New company", "C1"});
+    click(control().Ok);
+    EXPECT_EQ(install.readBrands(), brands(2));
+    ASSERT_EQ(recorders.log->reports.size(), 1u);
+    EXPECT_TRUE(recorders.log->reports[0].description.contains("ignores the change"));
+    EXPECT_EQ(recorders.boxes->size(), 1);
+}
+
 // Nothing stored (the database locked by another program, or a refusal that rolls the whole
 // change back): the operator sees a box saying so, not only a line in the error display.
 TEST_F(StoreRefusals, AListThatIsNotStoredIsShownInABox) {
