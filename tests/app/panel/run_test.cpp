@@ -57,6 +57,7 @@ TEST(PanelProgram, BadCommandLinesExitTwoWithTheUsageLine) {
     const QStringList lines[] = {
         {"--width", "900"}, {"--level", "7"}, {"--machine", "x"}, {"--bogus"}, {"stray"},
         {"--screenshot"},   // the value is missing
+        {"-platform"},      // Qt's platform option without its name
         {"--language", "xx", "--screenshot", QDir::temp().filePath("never.png")},  // no such column
     };
     for (const QStringList& line : lines) {
