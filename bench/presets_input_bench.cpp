@@ -1,0 +1,353 @@
+// Operator input on the presets page at 1280 x 1024, on a copy of the sample installation with
+// five machines and the operator at level 5. Every case is driven as the operator does it
+// (mouse clicks on the children); its time runs from the click to the first paint of what
+// the operator waits for (manual time), and what brings the page back (closing the widget)
+// runs outside it:
+//   - TouchTimerToMaskPainted: a touch on the timer field until the input mask has painted;
+//     floor ShowEmptyWidgetOfMaskSize, a plain widget of the mask's size in the same place
+//     made visible until it has painted (goal: 16 ms, and 2 x the floor);
+//   - KeyToLineRepainted: a key of the on-screen keyboard until the input line has painted;
+//     floor PaintLinePixels, the line's pixels (recorded once into a QPicture) replayed into an
+//     image of its size (goal: 1 ms);
+//   - KeyTenWritesTimer: footer key 10 with a timer change pending until the write returned
+//     (five machine variables and "Parameter\Program.ini"); floor WriteTimerDirectly, the same
+//     five variable writes and the same profile-file write, made directly (goal: 1.5 x);
+//   - TouchBrandRowToListPainted: a touch on the short-name row until the brand list of 100
+//     brands has painted; floor ReadAndPaintListDirectly, one prepared statement reading the
+//     100 rows plus the list's pixels replayed (goal: 16 ms);
+//   - OkToRowsGreen: Ok after a pick until the four brand rows have repainted green; floor
+//     PaintBrandRowPixels, the four rows' pixels replayed (goal: 4 ms).
+#include "bench/support/bench_main.h"
+#include "bench/support/counted_reports.h"
+#include "bench/support/sample_installation.h"
+#include "outside/components.h"
+#include "outside/files/file_service.h"
+#include "outside/files/installed_file_service.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/eingabe_zeile.h"
+#include "outside/panel/eingabemaske.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/tastatur.h"
+#include "outside/panel/touch_key.h"
+#include "outside/processdata/embedded_server.h"
+#include "outside/processdata/variable_access.h"
+#include "outside/processdata/variable_names.h"
+#include "outside/profile/profile_file.h"
+#include "presets/tessaro.h"
+#include "selection/picture_button.h"
+#include "selection/selection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kMachines = 5;
+constexpr int kBrands = 100;
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+QString designation(int n) { return QStringLiteral("M%1").arg(n); }
+
+// Notes the paints of the widget it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    // Processes events until the widget has painted.
+    void wait() {
+        while (!painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+private:
+    QWidget* widget_;
+};
+
+void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+// The sample installation copied into a temporary folder (the bench writes the INI file and
+// the brand list), five machines, level 5, and a brand list of 100 brands.
+class Installation {
+public:
+    Installation() {
+        EmbeddedServer& server = useSampleInstallation();
+        const QDir sample(installationRoot());
+        QDirIterator it(sample.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = dir_.filePath(sample.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        setInstallationRoot(dir_.path());
+        releaseSharedComponents();
+        server.setVariable(ProcessVariable::passwort(), Variant(int16_t{5}));
+        server.setVariable(ProcessVariable::maschinenanzahl(), Variant(int16_t{kMachines}));
+        for (int n = 1; n <= kMachines; ++n) {
+            server.setVariable(ProcessVariable::maschinenbez(n), Variant(designation(n)));
+            server.setVariable(ProcessVariable::manualDowntimeTimer(designation(n)), Variant(int16_t{0}));
+        }
+        writeBrands();
+        // The picture cache keeps only files left alone for its settle time: the copies are
+        // new, so the bench waits once, as a panel's files are old when an operator works.
+        QThread::msleep(2100);
+    }
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+
+private:
+    void writeBrands() const {
+        const std::string file = path(QStringLiteral("Parameter/Brand.mdb")).toStdString();
+        QFile::remove(QString::fromStdString(file));
+        SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT)");
+        SQLite::Transaction t(db);
+        SQLite::Statement insert(db, "INSERT INTO Brand VALUES (?, ?, ?, ?)");
+        for (int n = 1; n <= kBrands; ++n) {
+            const std::string s = std::to_string(n);
+            insert.bind(1, "B" + s);
+            insert.bind(2, "Long brand " + s);
+            insert.bind(3, "Company " + s);
+            insert.bind(4, "C-" + s);
+            insert.exec();
+            insert.reset();
+        }
+        t.commit();
+    }
+    QTemporaryDir dir_;
+};
+
+// One installation for the whole run.
+Installation& installation() {
+    static Installation made;
+    return made;
+}
+
+// The page shown on a panel-sized window, its timer stopped (the bench drives it alone).
+struct ShownPage {
+    ShownPage() : installation(::installation()) {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 1024);
+        page = new Tessaro(window.get());
+        window->show();
+        settle();
+        page->TimerZyklus.setEnabled(false);
+    }
+    Installation& installation;
+    std::unique_ptr<QWidget> window;
+    Tessaro* page = nullptr;
+};
+
+// A widget's pixels as painter commands, recorded once, and replayed into an image per call.
+struct RecordedPixels {
+    explicit RecordedPixels(QWidget* w) : image(w->size(), QImage::Format_ARGB32_Premultiplied) { w->render(&picture); }
+    void paint() {
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, picture);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    QPicture picture;
+    QImage image;
+};
+
+void TouchTimerToMaskPainted(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    const BenchReports reports;
+    for (auto _ : state) {
+        PaintWatch watch(page.Eingabemaske);
+        const auto start = Clock::now();
+        touch(page.SollwertZahl(7));
+        watch.wait();
+        state.SetIterationTime(since(start));
+        touch(page.Eingabemaske->keyFor(u'\x1b'));  // ESC: the mask closes, the footer comes back
+        settle();
+    }
+    reports.put(state);
+}
+BENCHMARK(TouchTimerToMaskPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ShowEmptyWidgetOfMaskSize(benchmark::State& state) {
+    ShownPage shown;
+    auto* empty = new QWidget(shown.page);
+    empty->setGeometry(shown.page->Eingabemaske->geometry());
+    empty->setAutoFillBackground(true);
+    empty->hide();
+    for (auto _ : state) {
+        PaintWatch watch(empty);
+        const auto start = Clock::now();
+        empty->show();
+        watch.wait();
+        state.SetIterationTime(since(start));
+        empty->hide();
+        settle();
+    }
+}
+BENCHMARK(ShowEmptyWidgetOfMaskSize)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Brand maintenance open and the input line on the short-name row.
+void openLine(Tessaro& page) {
+    touch(page.Fußzeile->key(6));
+    touch(page.Sollwert(1));
+    settle();
+}
+
+void KeyToLineRepainted(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    openLine(page);
+    TouchKey* letter = page.Tastatur->keyForCode('a');
+    TouchKey* back = page.Tastatur->keyForCode(1008);
+    const BenchReports reports;
+    bool type = true;
+    for (auto _ : state) {
+        PaintWatch watch(page.EingabeZeile);
+        const auto start = Clock::now();
+        touch(type ? letter : back);  // a letter, then backspace: the line keeps its length
+        watch.wait();
+        state.SetIterationTime(since(start));
+        type = !type;
+    }
+    reports.put(state);
+}
+BENCHMARK(KeyToLineRepainted)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PaintLinePixels(benchmark::State& state) {
+    ShownPage shown;
+    openLine(*shown.page);
+    RecordedPixels pixels(shown.page->EingabeZeile);
+    for (auto _ : state) pixels.paint();
+}
+BENCHMARK(PaintLinePixels)->Unit(benchmark::kMicrosecond);
+
+void KeyTenWritesTimer(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    const BenchReports reports;
+    bool even = false;
+    for (auto _ : state) {
+        touch(page.SollwertZahl(7));
+        touch(page.Eingabemaske->keyFor(u'4'));
+        touch(page.Eingabemaske->keyFor(even ? u'4' : u'5'));  // a change each time
+        touch(page.Eingabemaske->keyFor(u'\r'));
+        even = !even;
+        const auto start = Clock::now();
+        touch(page.Fußzeile->key(10));
+        state.SetIterationTime(since(start));
+        page.TimerZyklus.setEnabled(false);
+        settle();
+    }
+    reports.put(state);
+}
+BENCHMARK(KeyTenWritesTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void WriteTimerDirectly(benchmark::State& state) {
+    installation();
+    VariableAccess& access = sharedVariableAccess();
+    const QString ini = sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Program.ini"));
+    bool even = false;
+    for (auto _ : state) {
+        Variant value(int32_t{even ? 44 : 45});
+        for (int n = 1; n <= kMachines; ++n)
+            access.WriteVariable(ProcessVariable::manualDowntimeTimer(designation(n)), value);
+        WritePrivateProfileString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
+                                  QString::number(even ? 44 : 45), ini);
+        even = !even;
+    }
+}
+BENCHMARK(WriteTimerDirectly)->Unit(benchmark::kMicrosecond);
+
+void TouchBrandRowToListPainted(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    const BenchReports reports;
+    for (auto _ : state) {
+        PaintWatch watch(page.Selection);
+        const auto start = Clock::now();
+        touch(page.Sollwert(1));
+        watch.wait();
+        state.SetIterationTime(since(start));
+        touch(page.Selection->Esc);
+        settle();
+    }
+    state.counters["brands"] = page.Selection->state().Anzahl;
+    reports.put(state);
+}
+BENCHMARK(TouchBrandRowToListPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ReadAndPaintListDirectly(benchmark::State& state) {
+    ShownPage shown;
+    touch(shown.page->Sollwert(1));
+    settle();
+    RecordedPixels pixels(shown.page->Selection);
+    const std::string file = shown.installation.path(QStringLiteral("Parameter/Brand.mdb")).toStdString();
+    for (auto _ : state) {
+        SQLite::Database db(file, SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "SELECT BrandNameLong, BrandNameShort, CompanyName, BrandCode FROM Brand");
+        int rows = 0;
+        while (q.executeStep()) {
+            benchmark::DoNotOptimize(q.getColumn(0).getText());
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+        pixels.paint();
+    }
+}
+BENCHMARK(ReadAndPaintListDirectly)->Unit(benchmark::kMillisecond);
+
+void OkToRowsGreen(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    const BenchReports reports;
+    for (auto _ : state) {
+        touch(page.Sollwert(1));
+        touch(page.Selection->Auswahl(2));
+        settle();
+        PaintWatch watch(page.Sollwert(4));
+        const auto start = Clock::now();
+        touch(page.Selection->Ok);
+        watch.wait();
+        state.SetIterationTime(since(start));
+        touch(page.Fußzeile->key(11));  // ESC: the machine's brand again
+        settle();
+    }
+    reports.put(state);
+}
+BENCHMARK(OkToRowsGreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PaintBrandRowPixels(benchmark::State& state) {
+    ShownPage shown;
+    std::vector<std::unique_ptr<RecordedPixels>> rows;
+    for (int r = 1; r <= 4; ++r) rows.push_back(std::make_unique<RecordedPixels>(shown.page->Sollwert(r)));
+    for (auto _ : state)
+        for (auto& row : rows) row->paint();
+}
+BENCHMARK(PaintBrandRowPixels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }
