@@ -17,7 +17,11 @@ void TouchKey::setCaption(const QString& caption) {
 }
 
 void TouchKey::setPicture(const QPixmap& picture) {
+    // The same picture again (the picture cache hands out shared pixmaps) keeps its scaling.
+    if (picture.cacheKey() == picture_.cacheKey()) return;
     picture_ = picture;
+    scaled_ = QPixmap();
+    scaledFor_ = QSize();
     update();
 }
 
@@ -47,6 +51,33 @@ void TouchKey::onClick(std::function<void()> handler) {
 
 QSize TouchKey::sizeHint() const { return {60, 60}; }
 
+const QPixmap& TouchKey::scaledPicture(const QSize& inner) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = inner * ratio;
+    if (scaledFor_ != target || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = picture_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(ratio);
+        scaledFor_ = target;
+    }
+    return scaled_;
+}
+
+const QFont& TouchKey::captionFont(const QRect& body, const QRect& inner) {
+    if (fontFor_ == text() && fontForSize_ == body.size() && fontForScale_ == captionScale_) return font_;
+    QFont font = panelFont(8, true);
+    // Size the caption to the key: a share of the height, narrowed until it fits.
+    int pixels = std::max(8, static_cast<int>(body.height() * captionScale_));
+    font.setPixelSize(pixels);
+    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(text()) > inner.width()) {
+        font.setPixelSize(--pixels);
+    }
+    font_ = font;
+    fontFor_ = text();
+    fontForSize_ = body.size();
+    fontForScale_ = captionScale_;
+    return font_;
+}
+
 void TouchKey::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -65,9 +96,7 @@ void TouchKey::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 2; ++i) drawEdges(painter, body.adjusted(i, i, -i, -i), light, dark);
     const QRect inner = body.adjusted(4, 4, -4, -4);
     if (!picture_.isNull() && inner.width() > 0 && inner.height() > 0) {
-        QPixmap shown = picture_.scaled(inner.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation);
-        shown.setDevicePixelRatio(devicePixelRatioF());
+        const QPixmap& shown = scaledPicture(inner.size());
         const QSizeF size = shown.deviceIndependentSize();
         const QPointF at(inner.x() + (inner.width() - size.width()) / 2.0,
                          inner.y() + (inner.height() - size.height()) / 2.0);
@@ -76,13 +105,7 @@ void TouchKey::paintEvent(QPaintEvent*) {
         painter.setOpacity(1.0);
     }
     if (!text().isEmpty()) {
-        // Size the caption to the key: a share of the height, narrowed until it fits.
-        QFont font = panelFont(8, true);
-        int pixels = std::max(8, static_cast<int>(body.height() * captionScale_));
-        font.setPixelSize(pixels);
-        while (pixels > 8 && QFontMetrics(font).horizontalAdvance(text()) > inner.width()) {
-            font.setPixelSize(--pixels);
-        }
+        const QFont& font = captionFont(body, inner);
         painter.setFont(font);
         painter.setPen(isEnabled() ? textColor_ : QColor(0x90, 0x90, 0x90));
         painter.drawText(body.translated(down ? 1 : 0, down ? 1 : 0), Qt::AlignCenter | Qt::TextSingleLine, text());

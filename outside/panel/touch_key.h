@@ -33,7 +33,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture scaled to the key, and the caption's fitted font: both kept until the key's
+    // size, its picture or its caption changes, so that the press and release of a key (Qt
+    // repaints a button at once for each) draw without scaling or measuring again.
+    const QPixmap& scaledPicture(const QSize& inner);
+    const QFont& captionFont(const QRect& body, const QRect& inner);
+
     QPixmap picture_;
+    QPixmap scaled_;
+    QSize scaledFor_;
+    QFont font_;
+    QString fontFor_;
+    QSize fontForSize_;
+    double fontForScale_ = 0;
     QColor background_{0xC0, 0xC0, 0xC0};
     QColor textColor_{Qt::black};
     double captionScale_ = 0.45;
