@@ -2,21 +2,28 @@
 // five machines and the operator at level 5. Every case is driven as the operator does it
 // (mouse clicks on the children); its time runs from the click to the first paint of what
 // the operator waits for (manual time), and what brings the page back (closing the widget)
-// runs outside it:
+// runs outside it. Each case has a floor beside it: the least work that gives the same result
+// on the screen or on disk, made with Qt, SQLite and the system alone (pixels that the page
+// painted once are grabbed outside the timing, then shown or repainted by a plain widget):
 //   - TouchTimerToMaskPainted: a touch on the timer field until the input mask has painted;
 //     floor ShowEmptyWidgetOfMaskSize, a plain widget of the mask's size in the same place
 //     made visible until it has painted (goal: 16 ms, and 2 x the floor);
 //   - KeyToLineRepainted: a key of the on-screen keyboard until the input line has painted;
-//     floor PaintLinePixels, the line's pixels (recorded once into a QPicture) replayed into an
-//     image of its size (goal: 1 ms);
+//     floor RepaintLinePixels, a plain widget in the line's place repainting the line's pixels
+//     (goal: 1 ms);
 //   - KeyTenWritesTimer: footer key 10 with a timer change pending until the write returned
 //     (five machine variables and "Parameter\Program.ini"); floor WriteTimerDirectly, the same
-//     five variable writes and the same profile-file write, made directly (goal: 1.5 x);
+//     five variable writes to the process-data server and the INI file's line replaced with
+//     plain system calls, as durably (temporary file, fsync, rename, folder fsync) (goal: 1.5 x);
 //   - TouchBrandRowToListPainted: a touch on the short-name row until the brand list of 100
-//     brands has painted; floor ReadAndPaintListDirectly, one prepared statement reading the
-//     100 rows plus the list's pixels replayed (goal: 16 ms);
-//   - OkToRowsGreen: Ok after a pick until the four brand rows have repainted green; floor
-//     PaintBrandRowPixels, the four rows' pixels replayed (goal: 4 ms).
+//     brands has painted; floor ReadListAndShowPixels, the 100 rows read with one SQLite
+//     statement and a plain widget in the list's place showing its pixels (goal: 16 ms);
+//   - ListStepRepainted: a touch on a scroll key of the open list until its rows have
+//     repainted (one step towards the end, then one back); floor RepaintListPixels, a plain
+//     widget in the list's place repainting its pixels (goal: 4 ms);
+//   - OkToRowsGreen: Ok after a pick until the four brand rows have repainted green and the
+//     list has gone; floor RepaintRowsAndListArea, a plain widget over the rows and the list's
+//     place repainting the page's pixels there (goal: 4 ms).
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
 #include "bench/support/sample_installation.h"
@@ -33,7 +40,6 @@
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
-#include "outside/profile/profile_file.h"
 #include "presets/tessaro.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"
@@ -42,9 +48,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QPainter>
-#include <QPicture>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -53,6 +59,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -161,18 +170,49 @@ struct ShownPage {
     Tessaro* page = nullptr;
 };
 
-// A widget's pixels as painter commands, recorded once, and replayed into an image per call.
-struct RecordedPixels {
-    explicit RecordedPixels(QWidget* w) : image(w->size(), QImage::Format_ARGB32_Premultiplied) { w->render(&picture); }
-    void paint() {
-        QPainter painter(&image);
-        painter.drawPicture(0, 0, picture);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+// A plain widget that paints a fixed image: pixels that the page painted once, grabbed
+// outside the timing, placed on the window where the page shows them.
+class StandIn : public QWidget {
+public:
+    StandIn(QWidget* window, const QRect& place, QPixmap pixels) : QWidget(window), pixels_(std::move(pixels)) {
+        setGeometry(place);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        raise();
     }
-    QPicture picture;
-    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, pixels_);
+    }
+
+private:
+    QPixmap pixels_;
 };
+
+// Where a child of the page lies on the window.
+QRect placeOnWindow(const ShownPage& shown, const QWidget* child) {
+    return QRect(child->mapTo(shown.window.get(), QPoint(0, 0)), child->size());
+}
+
+// The window's pixels in `place`, as they are now.
+QPixmap windowPixels(const ShownPage& shown, const QRect& place) {
+    settle();
+    return shown.window->grab(place);
+}
+
+// Repaints a visible stand-in until it has painted, timed.
+void repaintStandIn(benchmark::State& state, StandIn& standIn) {
+    standIn.show();
+    settle();
+    for (auto _ : state) {
+        PaintWatch watch(&standIn);
+        const auto start = Clock::now();
+        standIn.update();
+        watch.wait();
+        state.SetIterationTime(since(start));
+    }
+}
 
 void TouchTimerToMaskPainted(benchmark::State& state) {
     ShownPage shown;
@@ -236,13 +276,14 @@ void KeyToLineRepainted(benchmark::State& state) {
 }
 BENCHMARK(KeyToLineRepainted)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void PaintLinePixels(benchmark::State& state) {
+void RepaintLinePixels(benchmark::State& state) {
     ShownPage shown;
     openLine(*shown.page);
-    RecordedPixels pixels(shown.page->EingabeZeile);
-    for (auto _ : state) pixels.paint();
+    const QRect place = placeOnWindow(shown, shown.page->EingabeZeile);
+    StandIn line(shown.window.get(), place, windowPixels(shown, place));
+    repaintStandIn(state, line);
 }
-BENCHMARK(PaintLinePixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepaintLinePixels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void KeyTenWritesTimer(benchmark::State& state) {
     ShownPage shown;
@@ -255,6 +296,7 @@ void KeyTenWritesTimer(benchmark::State& state) {
         touch(page.Eingabemaske->keyFor(even ? u'4' : u'5'));  // a change each time
         touch(page.Eingabemaske->keyFor(u'\r'));
         even = !even;
+        settle();  // the armed keys are painted before the operator can touch them
         const auto start = Clock::now();
         touch(page.Fußzeile->key(10));
         state.SetIterationTime(since(start));
@@ -265,17 +307,47 @@ void KeyTenWritesTimer(benchmark::State& state) {
 }
 BENCHMARK(KeyTenWritesTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The entry's line of a profile file replaced as durably as the profile functions do it: the
+// new bytes into a file beside it, flushed, renamed over the file, the folder flushed.
+bool replaceEntryDirectly(const QString& fileName, const QByteArray& key, const QByteArray& value) {
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    const qsizetype at = bytes.indexOf("\n" + key + '=');
+    if (at < 0) return false;
+    const qsizetype from = at + 1 + key.size() + 1;
+    qsizetype to = bytes.indexOf('\r', from);
+    if (to < 0) to = bytes.indexOf('\n', from);
+    if (to < 0) to = bytes.size();
+    bytes.replace(from, to - from, value);
+    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray temporary = name + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.constData(), name.constData()) != 0) return false;
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).path()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) return false;
+    ::fsync(folder);
+    ::close(folder);
+    return true;
+}
+
 void WriteTimerDirectly(benchmark::State& state) {
     installation();
     VariableAccess& access = sharedVariableAccess();
-    const QString ini = sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Program.ini"));
+    const QString ini = installation().path(QStringLiteral("Parameter/Program.ini"));
     bool even = false;
     for (auto _ : state) {
         Variant value(int32_t{even ? 44 : 45});
         for (int n = 1; n <= kMachines; ++n)
             access.WriteVariable(ProcessVariable::manualDowntimeTimer(designation(n)), value);
-        WritePrivateProfileString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
-                                  QString::number(even ? 44 : 45), ini);
+        if (!replaceEntryDirectly(ini, "ManualDowntimeTimer", even ? "44" : "45")) {
+            state.SkipWithError("the INI entry was not written");
+            break;
+        }
         even = !even;
     }
 }
@@ -299,25 +371,69 @@ void TouchBrandRowToListPainted(benchmark::State& state) {
 }
 BENCHMARK(TouchBrandRowToListPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void ReadAndPaintListDirectly(benchmark::State& state) {
+void ReadListAndShowPixels(benchmark::State& state) {
     ShownPage shown;
     touch(shown.page->Sollwert(1));
+    const QRect place = placeOnWindow(shown, shown.page->Selection);
+    StandIn list(shown.window.get(), place, windowPixels(shown, place));
+    list.hide();
     settle();
-    RecordedPixels pixels(shown.page->Selection);
     const std::string file = shown.installation.path(QStringLiteral("Parameter/Brand.mdb")).toStdString();
+    int rows = 0;
     for (auto _ : state) {
-        SQLite::Database db(file, SQLite::OPEN_READONLY);
-        SQLite::Statement q(db, "SELECT BrandNameLong, BrandNameShort, CompanyName, BrandCode FROM Brand");
-        int rows = 0;
-        while (q.executeStep()) {
-            benchmark::DoNotOptimize(q.getColumn(0).getText());
-            ++rows;
+        PaintWatch watch(&list);
+        const auto start = Clock::now();
+        {
+            SQLite::Database db(file, SQLite::OPEN_READONLY);
+            SQLite::Statement q(db, "SELECT BrandNameLong, BrandNameShort, CompanyName, BrandCode FROM Brand");
+            rows = 0;
+            while (q.executeStep()) {
+                for (int c = 0; c < 4; ++c) benchmark::DoNotOptimize(q.getColumn(c).getText());
+                ++rows;
+            }
         }
-        benchmark::DoNotOptimize(rows);
-        pixels.paint();
+        list.show();
+        watch.wait();
+        state.SetIterationTime(since(start));
+        list.hide();
+        settle();
     }
+    state.counters["brands"] = rows;
 }
-BENCHMARK(ReadAndPaintListDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadListAndShowPixels)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A touch on the list's scroll keys, one step towards the end, then one back, each until the
+// list's first row has repainted with its new brand.
+void ListStepRepainted(benchmark::State& state) {
+    ShownPage shown;
+    Tessaro& page = *shown.page;
+    touch(page.Sollwert(1));
+    settle();
+    const BenchReports reports;
+    bool towardsEnd = true;
+    for (auto _ : state) {
+        PaintWatch watch(page.Selection->Auswahl(1));
+        const auto start = Clock::now();
+        touch(towardsEnd ? page.Selection->Up : page.Selection->Down);
+        watch.wait();
+        state.SetIterationTime(since(start));
+        towardsEnd = !towardsEnd;
+    }
+    state.counters["offset"] = page.Selection->state().Versatz;
+    reports.put(state);
+    touch(page.Selection->Esc);
+    settle();
+}
+BENCHMARK(ListStepRepainted)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void RepaintListPixels(benchmark::State& state) {
+    ShownPage shown;
+    touch(shown.page->Sollwert(1));
+    const QRect place = placeOnWindow(shown, shown.page->Selection);
+    StandIn list(shown.window.get(), place, windowPixels(shown, place));
+    repaintStandIn(state, list);
+}
+BENCHMARK(RepaintListPixels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void OkToRowsGreen(benchmark::State& state) {
     ShownPage shown;
@@ -339,14 +455,18 @@ void OkToRowsGreen(benchmark::State& state) {
 }
 BENCHMARK(OkToRowsGreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void PaintBrandRowPixels(benchmark::State& state) {
+void RepaintRowsAndListArea(benchmark::State& state) {
     ShownPage shown;
-    std::vector<std::unique_ptr<RecordedPixels>> rows;
-    for (int r = 1; r <= 4; ++r) rows.push_back(std::make_unique<RecordedPixels>(shown.page->Sollwert(r)));
-    for (auto _ : state)
-        for (auto& row : rows) row->paint();
+    Tessaro& page = *shown.page;
+    touch(page.Sollwert(1));
+    QRect place = placeOnWindow(shown, page.Selection);
+    for (int16_t r = 1; r <= 4; ++r) place |= placeOnWindow(shown, page.Sollwert(r));
+    touch(page.Selection->Auswahl(2));
+    touch(page.Selection->Ok);
+    StandIn area(shown.window.get(), place, windowPixels(shown, place));
+    repaintStandIn(state, area);
 }
-BENCHMARK(PaintBrandRowPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepaintRowsAndListArea)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
