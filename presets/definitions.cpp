@@ -5,6 +5,7 @@
 
 #include "common/error_reporting.h"
 #include "outside/kit/vws_var_in.h"
+#include "presets/definition_records.h"
 #include "presets/page_layout.h"
 #include "settings/preset_defs.h"
 
@@ -45,6 +46,8 @@ void Tessaro::IniLesen() {
 
 void Tessaro::IniSchreiben() {
     Procedure p{"IniSchreiben"};
+    // The change log's record of the changed limits, appended after the save.
+    const DefinitionRecords protokoll(*this);
     for (int r = 1; r <= 7; ++r) {
         const QString name = definitionName(r);
         if (name.isEmpty()) continue;

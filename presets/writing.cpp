@@ -11,6 +11,7 @@
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/page_layout.h"
+#include "presets/write_records.h"
 #include "settings/ini_profile.h"
 
 using namespace page_layout;
@@ -36,7 +37,10 @@ void Tessaro::WerteSchreiben() {
     // statement shows the data link's message box to the operator, one box per statement,
     // and the next statement runs.
     Procedure p{"WerteSchreiben"};
+    // The change log's notes of this write (and the readback check after it).
+    WriteRecords protokoll(*this);
     const auto fehler = [&](const Failure&) {
+        protokoll.failed();
         dataLinkMessage();
     };
     const auto schritt = [&](auto&& statement) { return p.handled(statement, fehler); };
@@ -59,6 +63,7 @@ void Tessaro::WerteSchreiben() {
 
     for (int16_t i = 1; i <= 7; ++i) {
         if (!ZeileGeändert(i)) continue;
+        protokoll.row(i);
         if (i == 1) {
             // The brand, as one group: the company name with command 2, then long name, short
             // name and code with command 1.
@@ -95,6 +100,8 @@ void Tessaro::WerteSchreiben() {
             schritt([&] { speichern(SollwertZahl(7)->Value(), QStringLiteral("ManualDowntimeTimer")); });
         }
     }
+
+    protokoll.finish();
 
     // Nothing is retried: a value whose write failed was shown as failed and is dropped.
     for (int i = 1; i <= 7; ++i) ZeileGeändert(i) = false;

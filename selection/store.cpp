@@ -5,6 +5,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/host/message_box.h"
+#include "selection/brand_list_record.h"
 #include "selection/brand_store.h"
 
 #include <QStringList>
@@ -31,6 +32,7 @@ void Selection::ListeSpeichern() {
         return;
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
+    const BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store
     const BrandTableWrite outcome = writeBrandTable(fileName, *this, p);
     // The list closes after Ok either way: what did not reach the database must not go
     // unseen in the error display alone.

@@ -236,7 +236,10 @@ TEST_F(Writing, AFullDiskShowsTheBoxesAndKeepsTheFile) {
     }
     EXPECT_EQ(boxes(), QStringList(2, dataLinkMessage()));
     EXPECT_EQ(programIni(), kProgramIni);
-    EXPECT_EQ(QDir(path(QStringLiteral("Parameter"))).entryList(QDir::Files), QStringList{"Program.ini"});
+    // No temporary file is left beside it (the change log has a file of its own).
+    QStringList files = QDir(path(QStringLiteral("Parameter"))).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("ChangeLog.db"));
+    EXPECT_EQ(files, QStringList{"Program.ini"});
 }
 
 const QString kIniSwitchOn = QString(kProgramIni).replace(QStringLiteral("Reasons=false"), QStringLiteral("Reasons=true"));

@@ -1,0 +1,233 @@
+// The change log of the page's writes and the readback check after key 10, driven as the
+// operator drives the page, on a real log file.
+#include "presets/write_records.h"
+#include "settings/change_log.h"
+#include "tests/presets/input_fixture.h"
+
+#include <sys/stat.h>
+
+using namespace presets_test;
+
+namespace {
+
+class ChangeLog : public InputFixture {
+protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        seed.level = 4;
+    }
+    std::vector<change_log::Record> records(const QString& what = {}) const {
+        if (!QFile::exists(path(QStringLiteral("Parameter/ChangeLog.db")))) return {};
+        return change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, what);
+    }
+    // The readback check polled until it ends (each poll is one tick of its timer).
+    void pollReadback() {
+        for (int i = 0; i < 100; ++i) {
+            ReadbackCheck* check = ReadbackCheck::of(*page);
+            if (!check || check->done()) return;
+            check->tick();
+        }
+        FAIL() << "the readback check does not end";
+    }
+    void chooseBrandTwo() {
+        touch(page->Sollwert(1));
+        pick(2);
+        listButton(page->Selection->Ok);
+    }
+    void timerTo45() {
+        touch(page->SollwertZahl(7));
+        mask("45\r");
+    }
+};
+
+TEST_F(ChangeLog, ABrandTheMachineTakesIsRecordedWithOldNewLevelMachineSentAndTaken) {
+    showNoting();
+    chooseBrandTwo();
+    key(10);
+    pollReadback();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    const auto r = records();
+    ASSERT_EQ(r.size(), 4u);
+    const QStringList values{"BrandNameShort", "BrandNameLong", "CompanyName", "BrandCode"};
+    const QStringList before{"BA", "Long brand A", "Company A", "C-100"};
+    const QStringList after{"BB", "Long brand B", "Company B", "C-200"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r[i].what, "brand");
+        EXPECT_EQ(r[i].value, values[i]);
+        EXPECT_EQ(r[i].oldValue, before[i]);
+        EXPECT_EQ(r[i].newValue, after[i]);
+        EXPECT_EQ(r[i].reported, after[i]);
+        EXPECT_EQ(r[i].level, 4);
+        EXPECT_EQ(r[i].machine, 1);
+        EXPECT_EQ(r[i].sent, true);
+        EXPECT_EQ(r[i].taken, true);
+        EXPECT_FALSE(r[i].panel.isEmpty());
+        EXPECT_TRUE(r[i].when.isValid());
+    }
+}
+
+TEST_F(ChangeLog, ABrandTheMachineIgnoresIsShownInABoxAndRecordedAsNotTaken) {
+    showNoting();
+    server().commandHandler = [](EmbeddedServer&, const Variant&) {};  // the machine takes nothing over
+    chooseBrandTwo();
+    key(10);
+    EXPECT_TRUE(records().empty());  // recorded when the check ends
+    pollReadback();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("Machine M1 (1) did not take Brand short: sent 'BB', it reports 'BA'."))
+        << boxes()[0].toStdString();
+    EXPECT_EQ(boxes()[0].count('\n'), 3);  // one line per value
+    const auto r = records("brand");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].sent, true);
+    EXPECT_EQ(r[0].taken, false);
+    EXPECT_EQ(r[0].reported, "BA");
+    // The check leaves the rows alone: they follow the machine's next report, as before.
+    EXPECT_EQ(brandRows(), QStringList({"BB", "Long brand B", "Company B", "C-200"}));
+}
+
+TEST_F(ChangeLog, TheTimerOfAMachineThatKeepsItsValueIsNamedInTheBoxInThePanelsLanguage) {
+    files.languageTable += QStringLiteral(
+        "@Tessaro.17\tDowntime timer\tStillstandszeit\n"
+        "@Tessaro.200\tMachine %1 did not take %2 (%3, %4)\tMaschine %1 hat %2 nicht übernommen: gesendet %3, gemeldet %4\n");
+    showNoting();
+    page->VWLanguage.setLanguage(QStringLiteral("de"));
+    // Machine 2 keeps its own value, whatever is written.
+    server().variableWritten = [this](const QString& name, const Variant&) {
+        if (name == timerOf(2)) server().setVariable(name, Variant(int16_t{0}));
+    };
+    timerTo45();
+    key(10);
+    pollReadback();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0], "Maschine M2 (2) hat Stillstandszeit nicht übernommen: gesendet 45, gemeldet 0");
+    const auto r = records("timer");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].machine, 1);
+    EXPECT_EQ(r[0].value, timerOf(1));
+    EXPECT_EQ(r[0].oldValue, "30");  // as the page's last refresh handed it to every machine
+    EXPECT_EQ(r[0].newValue, "45");
+    EXPECT_EQ(r[0].taken, true);
+    EXPECT_EQ(r[1].machine, 2);
+    EXPECT_EQ(r[1].taken, false);
+    EXPECT_EQ(r[1].reported, "0");
+}
+
+TEST_F(ChangeLog, AFailedWriteIsRecordedAsNotSentAndNotChecked) {
+    showNoting();
+    server().failWrite(timerOf(1));
+    timerTo45();
+    key(10);
+    pollReadback();
+    const auto r = records("timer");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].sent, false);
+    EXPECT_FALSE(r[0].taken.has_value());
+    EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the write's own box only
+}
+
+TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {
+    files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
+    showNoting();
+    touch(page->Schalter(5));
+    key(10);
+    EXPECT_EQ(ReadbackCheck::of(*page), nullptr);
+    const auto r = records();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].what, "switch");
+    EXPECT_EQ(r[0].oldValue, "False");
+    EXPECT_EQ(r[0].newValue, "True");
+    EXPECT_FALSE(r[0].taken.has_value());
+}
+
+TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
+    files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
+    showNoting();
+    // The log's folder refuses new files; the INI file itself stays writable.
+    writeFile(QStringLiteral("Parameter/ChangeLog.db"), "this is not a database");
+    for (int value : {45, 46}) {
+        touch(page->SollwertZahl(7));
+        mask((std::to_string(value) + "\r").c_str());
+        key(10);
+        EXPECT_EQ(server().variable(timerOf(1)).toDouble(), value);
+        EXPECT_EQ(server().variable(timerOf(2)).toDouble(), value);
+        EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=%1\r\n").arg(value)));
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    ASSERT_EQ(recorders->log->reports.size(), 1u);
+    EXPECT_EQ(recorders->log->reports[0].procedure, "ChangeLog");
+    EXPECT_EQ(change_log::heldBack(), 4);  // kept until the log can be written
+
+    // Writable again: the held records go out with the next one, in order.
+    QFile::remove(path(QStringLiteral("Parameter/ChangeLog.db")));
+    touch(page->Schalter(5));
+    key(10);
+    EXPECT_EQ(change_log::heldBack(), 0);
+    const auto r = records();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].newValue, "45");
+    EXPECT_EQ(r[3].newValue, "46");
+    EXPECT_EQ(r[4].what, "switch");
+}
+
+TEST_F(ChangeLog, AReadOnlyLogFileDoesNotStopTheWrite) {
+    files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
+    showNoting();
+    touch(page->Schalter(5));
+    key(10);
+    ASSERT_EQ(records().size(), 1u);
+    const QString log = path(QStringLiteral("Parameter/ChangeLog.db"));
+    ASSERT_EQ(::chmod(log.toLocal8Bit().constData(), 0444), 0);
+    std::unique_ptr<SQLite::Database> lock;
+    if (::geteuid() == 0) {
+        // Root writes read-only files: another writer's lock refuses the write instead.
+        lock = std::make_unique<SQLite::Database>(log.toStdString(), SQLite::OPEN_READWRITE);
+        lock->exec("BEGIN EXCLUSIVE");
+    }
+    timerTo45();
+    key(10);
+    EXPECT_EQ(server().variable(timerOf(2)).toDouble(), 45);
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=45\r\n")));
+    EXPECT_EQ(recorders->log->reports.size(), 1u);
+    lock.reset();
+    EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(ChangeLog, StoredLimitsAreRecordedPerChangedValueAndReadBackFromTheDatabase) {
+    seed.level = 5;
+    showNoting();
+    key(4);
+    touch(page->SollwertZahl(7));
+    touch(page->IniEingabe->stepKey(0, +1));  // Min up
+    touch(page->IniEingabe->stepKey(2, +1));  // Pass up
+    const double min = page->IniEingabe->Minimum();
+    touch(page->IniEingabe->okKey());
+    const auto r = records("limits");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].value, "timer.Min");
+    EXPECT_EQ(r[0].oldValue, "5");
+    EXPECT_EQ(r[0].newValue, QString::number(min));
+    EXPECT_EQ(r[0].reported, QString::number(min));
+    EXPECT_EQ(r[0].taken, true);
+    EXPECT_EQ(r[0].level, 5);
+    EXPECT_EQ(r[1].value, "timer.Pass");
+    EXPECT_EQ(r[1].oldValue, "4");
+    EXPECT_EQ(r[1].newValue, "5");
+}
+
+TEST_F(ChangeLog, AStoredBrandListIsRecordedWithTheBrandsBeforeAndAfter) {
+    seed.level = 5;
+    showNoting();
+    key(6);
+    pick(1);  // BA
+    listButton(page->Selection->Loeschen);
+    listButton(page->Selection->Ok);
+    const auto r = records("brand list");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].oldValue, "2: BA, BB");
+    EXPECT_EQ(r[0].newValue, "1: BB");
+    EXPECT_EQ(r[0].level, 5);
+    EXPECT_EQ(r[0].taken, true);
+}
+
+}  // namespace
