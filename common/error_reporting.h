@@ -31,7 +31,9 @@ struct ErrorReportingState {
 ErrorReportingState& errorReportingState();
 
 // Hands one report to the error display, creating the display on the first report.
-// Never lets a failure of the display itself escape into the reporting procedure.
+// Never lets a failure of the display itself escape into the reporting procedure. A report
+// or a closing that arrives while the display is still handling another (its own event loop
+// ran a timer tick) waits and is handed over in order once that call has returned.
 void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur);
 
 // Closes the error display if a report was made since it was created ("CloseMe"), silently.

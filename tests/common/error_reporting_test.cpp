@@ -2,7 +2,10 @@
 #include "tests/common/qt_printers.h"
 #include "tests/support/recorders.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +127,76 @@ TEST(ErrorReporting, TheCountStaysNonZeroWhileTheDisplayIsHeld) {
     EXPECT_EQ(rec.log->displaysCreated, 1);
     ASSERT_EQ(rec.log->reports.size(), 3u);
     EXPECT_FALSE(rec.log->reports[2].first);
+}
+
+// A display that, while it handles a report, runs an event loop in which a timer tick does
+// more (reports again, closes the display), as a host's display that paints or waits does.
+// It logs when each call begins and ends; a display destroyed while it runs is logged too.
+struct BusyDisplay : ErrorDisplay {
+    BusyDisplay(int id, QStringList* trace, std::function<void()> duringFirst)
+        : id(id), trace(trace), duringFirst(std::move(duringFirst)) {}
+    ~BusyDisplay() override {
+        if (running) trace->append(QStringLiteral("destroyed while running"));
+        trace->append(QStringLiteral("gone %1").arg(id));
+    }
+    void ErrMessage(double& n, QString&, QString&, QString&, bool first) override {
+        running = true;
+        trace->append(QStringLiteral("begin %1 on %2%3").arg(n).arg(id).arg(first ? " first" : ""));
+        if (auto during = std::exchange(duringFirst, {})) during();
+        running = false;
+        trace->append(QStringLiteral("end %1").arg(n));
+    }
+    void CloseMe() override { trace->append(QStringLiteral("close %1").arg(id)); }
+    int id;
+    QStringList* trace;
+    std::function<void()> duringFirst;
+    bool running = false;
+};
+
+TEST(ErrorReporting, AReportDuringAnotherWaitsForItAndGoesToTheSameDisplay) {
+    Recorders rec;
+    struct Case {
+        const char* name;
+        std::function<void()> tick;  // what the timer tick inside the display's event loop does
+        QStringList expected;
+    } cases[] = {
+        {"a second report",
+         [] { Procedure{"TimerZyklus_Timer"}([] { throw Failure(2, QStringLiteral("tick")); }); },
+         {"begin 1 on 1 first", "end 1", "begin 2 on 1", "end 2", "close 1", "gone 1"}},
+        {"two reports and a closing between them",
+         [] {
+             Procedure p{"TimerZyklus_Timer"};
+             p([] { throw Failure(2, QStringLiteral("tick")); });
+             closeErrorDisplay();
+             p([] { throw Failure(3, QStringLiteral("tick")); });
+         },
+         {"begin 1 on 1 first", "end 1", "begin 2 on 1", "end 2", "close 1", "gone 1", "begin 3 on 2 first",
+          "end 3", "close 2", "gone 2"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList trace;
+        int created = 0;
+        componentFactories().errorDisplay = [&]() -> std::unique_ptr<ErrorDisplay> {
+            ++created;
+            std::function<void()> duringFirst;
+            if (created == 1) {
+                duringFirst = [&] {
+                    QEventLoop loop;
+                    QTimer::singleShot(0, &loop, [&] {
+                        c.tick();
+                        loop.quit();
+                    });
+                    loop.exec();
+                };
+            }
+            return std::make_unique<BusyDisplay>(created, &trace, std::move(duringFirst));
+        };
+        Procedure{"UserControl_Show"}([] { throw Failure(1, QStringLiteral("show")); });
+        closeErrorDisplay();
+        EXPECT_EQ(trace, c.expected);
+        EXPECT_EQ(errorReportingState().FehlerZaehler, 0);
+    }
 }
 
 }  // namespace
