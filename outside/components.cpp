@@ -14,7 +14,7 @@ namespace {
 
 ComponentFactories defaults() {
     ComponentFactories f;
-    f.errorDisplay = makeQtErrorDisplay;
+    f.errorDisplay = [] { return makeQtErrorDisplay(); };
     f.fileService = makeInstalledFileService;
     f.variableAccess = makeEmbeddedVariableAccess;
     f.dataLink = makeEmbeddedDataLink;

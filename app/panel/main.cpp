@@ -1,5 +1,6 @@
 // tessaro-panel: the presets page on a panel-sized window against the embedded process-data
 // server, seeded from an installation tree (by default the sample installation of the build).
+#include "app/panel/panel_demo.h"
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
@@ -93,8 +94,16 @@ int main(int argc, char** argv) {
     for (const QString& problem : prepareServer(options)) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
 
     PanelWindow window;
+    placeErrorDisplayOn(window);
     window.createPage();
-    window.show();
+    window.showPanel();
+    if (!options.demo.isEmpty()) {
+        QString error;
+        if (!runDemo(*window.page(), options.demo, &error)) {
+            printLine(stderr, QStringLiteral("tessaro-panel: ") + error);
+            if (screenshot) return 1;
+        }
+    }
     if (screenshot) {
         QString error;
         if (!writeScreenshot(window, options.screenshot, &error)) {

@@ -1,5 +1,7 @@
 #include "app/panel/panel_options.h"
 
+#include "app/panel/panel_demo.h"
+
 namespace {
 
 // A whole decimal number from low to high, or nothing.
@@ -42,7 +44,8 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
 
         static const QStringList withValue = {
             QStringLiteral("--root"),     QStringLiteral("--width"),    QStringLiteral("--level"),
-            QStringLiteral("--machine"),  QStringLiteral("--language"), QStringLiteral("--screenshot")};
+            QStringLiteral("--machine"),  QStringLiteral("--language"), QStringLiteral("--screenshot"),
+            QStringLiteral("--demo")};
         if (!withValue.contains(name)) return fail(QStringLiteral("unknown option '%1'").arg(name));
 
         QString value;
@@ -75,6 +78,11 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
             }
         } else if (name == QLatin1String("--language")) {
             o.language = value;
+        } else if (name == QLatin1String("--demo")) {
+            if (!demoNames().contains(value)) {
+                return fail(QStringLiteral("--demo must be one of %1, not '%2'").arg(demoNames().join(u", "), value));
+            }
+            o.demo = value;
         } else {
             o.screenshot = value;
         }
@@ -85,7 +93,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
 QString panelUsageLine() {
     return QStringLiteral(
         "usage: tessaro-panel [--root DIR] [--width 800|1024|1280] [--level 0..5] [--machine N] "
-        "[--language CODE] [--rtl] [--screenshot FILE] [--help]");
+        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--help]");
 }
 
 QString panelHelpText() {
@@ -100,6 +108,10 @@ QString panelHelpText() {
         "  --machine N        the machine this panel serves (Ch-1.intern<.aktuelle_maschine>)\n"
         "  --language CODE    language of the texts, a column of Language\\Texts.txt (de, en, ar)\n"
         "  --rtl              right-to-left layout (Ch-1.param_client<.arabisch>)\n"
+        "  --demo NAME        touch the shown page to one of its views first: page, brands (the\n"
+        "                     brand list), pending (a chosen brand in green), timer (its input\n"
+        "                     mask), editing (the brand list for editing), keyboard (a brand\n"
+        "                     typed on the on-screen keyboard)\n"
         "  --screenshot FILE  write the shown page to FILE as PNG and exit, without a display\n"
         "  --help             this text\n"
         "  -platform P[:OPT]  Qt's platform, as QT_QPA_PLATFORM: eglfs, linuxfb, or\n"

@@ -14,6 +14,7 @@ struct PanelOptions {
     QString language;                 // --language CODE; empty: the table's first language
     bool rtl = false;                 // --rtl -> "Ch-1.param_client<.arabisch>" True
     QString screenshot;               // --screenshot FILE: write the page as PNG and exit
+    QString demo;                     // --demo NAME: touches that bring the page to a view
     bool help = false;                // --help
 };
 

@@ -2,6 +2,9 @@
 
 #include "app/panel/console_components.h"
 #include "app/panel/panel_options.h"
+#include "app/panel/panel_window.h"
+#include "common/scaling.h"
+#include "values/library_name.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/errordisplay/qt_error_display.h"
@@ -12,8 +15,11 @@
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
 
@@ -40,12 +46,33 @@ void setUpComponents(const QString& folder, bool console) {
         f.errorDisplay = makeConsoleErrorDisplay;
         f.messageBox = showConsoleMessage;
     } else {
-        f.errorDisplay = makeQtErrorDisplay;
-        f.messageBox = showModalMessageBox;
+        f.errorDisplay = [] { return makeQtErrorDisplay(); };
+        f.messageBox = showPanelMessageBox;
     }
     // A service of an earlier root must not outlive the change.
     releaseSharedComponents();
     language::reload();
+}
+
+void showPanelMessageBox(const QString& text) {
+    QWidget* over = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("panelWindow") && w->isVisible()) over = w;
+    }
+    QMessageBox box(QMessageBox::NoIcon, libraryBaseName(), text, QMessageBox::Ok, over);
+    box.setTextFormat(Qt::PlainText);
+    if (layoutValues().Arabisch) box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
+void placeErrorDisplayOn(PanelWindow& window) {
+    ComponentFactories& f = componentFactories();
+    // The console's peers (a screenshot run) stay as they are.
+    const auto* box = f.messageBox.target<void (*)(const QString&)>();
+    if (!box || *box != showPanelMessageBox) return;
+    f.errorDisplay = [on = QPointer<PanelWindow>(&window)] {
+        return makeQtErrorDisplay([on] { return on ? errorDisplayPlace(*on) : ErrorDisplayPlace{}; });
+    };
 }
 
 bool chooseLanguage(const QString& code, QString* error) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 struct PanelOptions;
+class PanelWindow;
 
 // The relative name of the simulated machine's seed file in an installation.
 QString seedFileName();
@@ -21,6 +22,14 @@ QString defaultInstallationFolder(const QString& programFolder);
 // and message boxes become lines on standard error (nobody looks at the screen); otherwise
 // the Qt error display and modal message boxes.
 void setUpComponents(const QString& folder, bool console);
+
+// The panel's message box: modal, over the panel's window (centred on it and above it while
+// the window is shown), plain text, right to left on a right-to-left panel.
+void showPanelMessageBox(const QString& text);
+
+// Error displays made from now on come up on this window, below its page's rows (see
+// errorDisplayPlace). A run that writes its reports to standard error keeps doing so.
+void placeErrorDisplayOn(PanelWindow& window);
 
 // Chooses the language of the texts; false (with the reason in *error) when the installation's
 // table has no column of that code.

@@ -1,13 +1,29 @@
 #include "app/panel/panel_window.h"
 
 #include "common/scaling.h"
+#include "outside/kit/vws_index.h"
+#include "outside/kit/vws_var_in.h"
+#include "outside/panel/eingabe_zeile.h"
+#include "outside/panel/fusszeile.h"
+#include "outside/panel/ini_eingabe.h"
+#include "outside/panel/tastatur.h"
+#include "outside/panel/eingabemaske.h"
+#include "outside/panel/feld.h"
+#include "outside/panel/schalter.h"
 #include "presets/tessaro.h"
+#include "selection/selection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 int panelHeight(int width) {
     switch (width) {
@@ -30,22 +46,112 @@ PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
 void PanelWindow::createPage() {
     // The page settles the panel's width while it is created (HoleAufloesung: from 800 up to
     // 1280, and 1280 when the server does not answer); the window follows it.
-    auto* page = new Tessaro(this);
-    page_ = page;
-    page->move(0, 0);
+    page_ = new Tessaro(this);
+    page_->move(0, 0);
+    // Hidden explicitly, so that showing the window does not show (and Show) the page yet.
+    page_->hide();
+    // The error display keeps clear of the input widgets that open over the page.
+    for (QWidget* w : std::initializer_list<QWidget*>{page_->Eingabemaske, page_->IniEingabe, page_->Selection,
+                                                      page_->EingabeZeile, page_->Tastatur}) {
+        if (w) w->installEventFilter(this);
+    }
     const int width = layoutValues().Aufloesung;
     panelSize_ = QSize(width, panelHeight(width));
     setFixedSize(panelSize_);
     setWindowTitle(QStringLiteral("tessaro-panel %1 × %2").arg(panelSize_.width()).arg(panelSize_.height()));
 }
 
-bool writeScreenshot(PanelWindow& window, const QString& file, QString* error) {
-    // Show posts its follow-ups (the data link's first OnNewData, layout, paint requests): a
-    // few rounds of the event loop run them, and whatever they post in turn.
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize: relocateQtErrorDisplays(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PanelWindow::showPanel() {
+    show();
+    // A window system maps the window a little later: wait for it, a bounded time.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (page_) page_->show();
+}
+
+namespace {
+
+// The bottom of the lowest row child that is visible: the labels and values of the rows.
+int lowestRowBottom(const Tessaro& page) {
+    int bottom = 0;
+    const auto take = [&](const QWidget* w) {
+        if (w && w->isVisibleTo(&page)) bottom = std::max(bottom, w->geometry().bottom() + 1);
+    };
+    take(page.Überschrift);
+    for (int i = 1; i <= 7; ++i) take(page.Beschriftung(i));
+    for (int i = 1; i <= 4; ++i) take(page.Sollwert(i));
+    take(page.Feld(1));
+    take(page.Schalter(5));
+    take(page.SollwertZahl(7));
+    return bottom;
+}
+
+// The page's input widgets that open over it: the display keeps clear of those that are open.
+std::vector<const QWidget*> overlays(const Tessaro& page) {
+    return {page.Eingabemaske, page.IniEingabe, page.Selection, page.EingabeZeile, page.Tastatur};
+}
+
+}  // namespace
+
+ErrorDisplayPlace errorDisplayPlace(const PanelWindow& window) {
+    const Tessaro* page = window.page();
+    if (!page) return {};
+    auto* owner = const_cast<PanelWindow*>(&window);
+    const int margin = std::max(4, window.width() / 100);
+    const int top = lowestRowBottom(*page) + margin;
+    const int bottom = (page->Fußzeile ? page->Fußzeile->geometry().top() : page->height()) - margin;
+    const QRect band(margin, top, page->width() - 2 * margin, bottom - top);
+    // The open input widgets that reach into the band, as one rectangle: the display takes
+    // the largest part of the band beside, above or below it.
+    QRect covered;
+    for (const QWidget* w : overlays(*page)) {
+        if (w && w->isVisibleTo(page) && w->geometry().intersects(band)) covered |= w->geometry();
+    }
+    QRect best = band;
+    if (!covered.isNull()) {
+        const QRect parts[] = {
+            QRect(QPoint(band.left(), covered.bottom() + 1 + margin), band.bottomRight()),
+            QRect(band.topLeft(), QPoint(band.right(), covered.top() - 1 - margin)),
+            QRect(band.topLeft(), QPoint(covered.left() - 1 - margin, band.bottom())),
+            QRect(QPoint(covered.right() + 1 + margin, band.top()), band.bottomRight()),
+        };
+        best = {};
+        const auto area = [](const QRect& r) { return r.isValid() ? r.width() * r.height() : 0; };
+        for (const QRect& part : parts) {
+            if (area(part) > area(best)) best = part;
+        }
+    }
+    // Room for three lines of the list at the least, else it waits for room.
+    const int lowest = 3 * window.fontMetrics().height() + 2 * margin;
+    if (!best.isValid() || best.height() < lowest || best.width() < 10 * lowest / 3) return {owner, {}};
+    return {owner, QRect(page->mapToGlobal(best.topLeft()), best.size())};
+}
+
+void settlePanel() {
+    // Show and clicks post their follow-ups (the data link's OnNewData, layout, paint
+    // requests): a few rounds of the event loop run them, and whatever they post in turn.
     for (int round = 0; round < 5; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool writeScreenshot(PanelWindow& window, const QString& file, QString* error) {
+    settlePanel();
     QImage image(window.panelSize(), QImage::Format_RGB32);
     image.fill(QColor(0xC0, 0xC0, 0xC0));
     {

@@ -4,46 +4,160 @@
 #include "outside/errordisplay/error_display.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 namespace {
 
 QString numberText(double number) { return QString::number(number, 'g', 15); }
 
-// A small tool window that lists the reports as plain text. It never takes the input away
-// from the panel: no modality, and it does not steal the focus when it comes up.
+// A description that spans several lines still makes one line.
+QString oneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+// What makes two reports the same failure: a server that is down fails the same statement of
+// the same procedure at every tick, with the same number.
+struct ReportKey {
+    double number;
+    QString source;
+    QString procedure;
+    bool operator==(const ReportKey& other) const {
+        return number == other.number && source == other.source && procedure == other.procedure;
+    }
+};
+
+// One line of the window: a report and how often it came.
+struct Entry {
+    ReportKey key;
+    QString description;
+    QDateTime first;
+    QDateTime last;
+    int count = 1;
+
+    QString text() const {
+        const QString stamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                           .arg(last.toString(stamp), numberText(key.number), description, key.source, key.procedure);
+        if (count > 1) {
+            line += QStringLiteral("  (%1 times since %2)").arg(count).arg(first.toString(QStringLiteral("HH:mm:ss")));
+        }
+        return line;
+    }
+};
+
+// A small tool window that lists the reports. It never takes the input away from the panel:
+// no modality, no focus, and it does not come to the front when a report arrives.
 class ErrorWindow : public QWidget {
 public:
     static constexpr int kKeptLines = 1000;
 
-    ErrorWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    ErrorWindow(QWidget* owner, ErrorDisplayPlacement placement)
+        : QWidget(owner, Qt::Tool | Qt::WindowDoesNotAcceptFocus), placement_(std::move(placement)) {
         setObjectName(QStringLiteral("errorDisplay"));
         setWindowTitle(libraryBaseName() + QStringLiteral(" - errors"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowModality(Qt::NonModal);
-        list_ = new QPlainTextEdit(this);
-        list_->setReadOnly(true);
-        list_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        // A failure that repeats with every timer tick (a server that is down) would grow the
-        // list without end on a panel that runs for weeks: the window keeps the latest lines,
-        // standard error keeps them all.
-        list_->setMaximumBlockCount(kKeptLines);
+        setFocusPolicy(Qt::NoFocus);
+        list_ = new QListWidget(this);
+        list_->setFocusPolicy(Qt::NoFocus);
+        list_->setSelectionMode(QAbstractItemView::NoSelection);
+        // One line each: the list need not measure every line it holds to lay out.
+        list_->setUniformItemSizes(true);
+        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(list_);
         resize(640, 200);
     }
-    void append(const QString& line) { list_->appendPlainText(line); }
-    void clear() { list_->clear(); }
+
+    // Lists a report; true when it is a new line, false when it updated one already listed.
+    bool add(const ReportKey& key, const QString& description, const QDateTime& time) {
+        for (size_t i = entries_.size(); i-- > 0;) {
+            Entry& e = entries_[i];
+            if (!(e.key == key)) continue;
+            e.description = description;
+            e.last = time;
+            if (e.count < std::numeric_limits<int>::max()) ++e.count;
+            list_->item(static_cast<int>(i))->setText(e.text());
+            return false;
+        }
+        // The window keeps the latest lines, standard error keeps them all.
+        if (entries_.size() >= kKeptLines) {
+            entries_.erase(entries_.begin());
+            delete list_->takeItem(0);
+        }
+        entries_.push_back({key, description, time, time, 1});
+        list_->addItem(entries_.back().text());
+        list_->scrollToBottom();
+        return true;
+    }
+    void clear() {
+        entries_.clear();
+        list_->clear();
+    }
+
+    // The window is to be seen (a new failure came): at its place when it has one, or as soon
+    // as the page leaves it room.
+    void comeUp() {
+        wanted_ = true;
+        relocate();
+    }
+
+    // Takes the place the placement gives now: moves there, hides while the page leaves no
+    // room (an input widget fills it) and comes back when it does. A window that the operator
+    // closed stays closed.
+    void relocate() {
+        if (!wanted_) return;
+        const ErrorDisplayPlace place = placement_ ? placement_() : ErrorDisplayPlace{};
+        const bool placed = place.area.isValid() && !place.area.isEmpty();
+        if (place.window && !placed) {
+            hide();
+            return;
+        }
+        if (placed && geometry() != place.area) setGeometry(place.area);
+        if (isVisible()) return;
+        // The window that keeps the activation (and with it the keyboard focus) while this
+        // one is shown: the owner, or the window that was active when the display came up.
+        QWidget* active = QApplication::activeWindow();
+        keeper_ = place.window ? place.window->window() : active == this ? nullptr : active;
+        show();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        wanted_ = false;  // the operator closed it: only a new failure brings it back
+        QWidget::closeEvent(e);
+    }
+
+    // A platform that activates every window it shows (or an operator's touch on the list)
+    // would move the keyboard away from the page: the activation goes straight back.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && keeper_ && keeper_->isVisible()) {
+            QPointer<QWidget> keeper = keeper_;
+            QMetaObject::invokeMethod(
+                this, [keeper] { if (keeper) keeper->activateWindow(); }, Qt::QueuedConnection);
+        }
+        return QWidget::event(e);
+    }
 
 private:
-    QPlainTextEdit* list_;
+    ErrorDisplayPlacement placement_;
+    bool wanted_ = false;
+    QPointer<QWidget> keeper_;
+    QListWidget* list_;
+    std::vector<Entry> entries_;
 };
 
 // A window still held when the application object goes would be destroyed after it, with the
@@ -57,33 +171,37 @@ void destroyRemainingWindows() {
 
 class QtErrorDisplay : public ErrorDisplay {
 public:
+    explicit QtErrorDisplay(ErrorDisplayPlacement placement) : placement_(std::move(placement)) {}
     ~QtErrorDisplay() override { delete window_.data(); }
 
     void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur,
                     bool ErsterAufruf) override {
-        const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                           .arg(time, numberText(Nummer), Beschreibung, Quelle, Prozedur);
-        // One line per report, also for a description that spans several lines.
-        line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString description = oneLine(Beschreibung);
+        const ReportKey key{Nummer, oneLine(Quelle), oneLine(Prozedur)};
+        // Standard error logs every report, repeated or not.
+        const QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                                 .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), numberText(Nummer),
+                                      description, key.source, key.procedure);
         std::fprintf(stderr, "%s error: %s\n", qUtf8Printable(libraryBaseName()), qUtf8Printable(line));
         std::fflush(stderr);
         // Without a widget application (a console tool) the log line is all there is.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
         if (!window_) {
+            const ErrorDisplayPlace place = placement_ ? placement_() : ErrorDisplayPlace{};
             // Once for each application object (a second one gets its own routine).
             static QPointer<QCoreApplication> cleanupAddedFor;
             if (cleanupAddedFor != QCoreApplication::instance()) {
                 qAddPostRoutine(destroyRemainingWindows);
                 cleanupAddedFor = QCoreApplication::instance();
             }
-            window_ = new ErrorWindow;
+            window_ = new ErrorWindow(place.window, placement_);
         }
         if (ErsterAufruf) window_->clear();
-        window_->append(line);
-        window_->show();
+        const bool newLine = window_->add(key, description, now);
+        // A repeat updates its line and leaves the window as it is; a new failure brings back a
+        // window that the operator closed, at its place, without raising or activating it.
+        if (!window_->isVisible() && (newLine || ErsterAufruf)) window_->comeUp();
     }
 
     void CloseMe() override {
@@ -92,11 +210,22 @@ public:
     }
 
 private:
-    // The window may be closed by the operator or destroyed with the application; QPointer
-    // notices both.
+    ErrorDisplayPlacement placement_;
+    // The window may be closed by the operator or destroyed with the application or its owner;
+    // QPointer notices each.
     QPointer<ErrorWindow> window_;
 };
 
 }  // namespace
 
-std::unique_ptr<ErrorDisplay> makeQtErrorDisplay() { return std::make_unique<QtErrorDisplay>(); }
+void relocateQtErrorDisplays() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<ErrorWindow*>(widget)) window->relocate();
+    }
+}
+
+std::unique_ptr<ErrorDisplay> makeQtErrorDisplay() { return std::make_unique<QtErrorDisplay>(ErrorDisplayPlacement{}); }
+
+std::unique_ptr<ErrorDisplay> makeQtErrorDisplay(ErrorDisplayPlacement placement) {
+    return std::make_unique<QtErrorDisplay>(std::move(placement));
+}

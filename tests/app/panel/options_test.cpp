@@ -21,8 +21,8 @@ TEST(PanelOptions, EmptyLineAsksForTheDefaults) {
 
 TEST(PanelOptions, EveryOptionInBothSpellings) {
     for (const char* line : {
-             "--root /srv/panel --width 1024 --level 5 --machine 2 --language ar --rtl --screenshot a.png",
-             "--root=/srv/panel --width=1024 --level=5 --machine=2 --language=ar --rtl --screenshot=a.png",
+             "--root /srv/panel --width 1024 --level 5 --machine 2 --language ar --rtl --demo timer --screenshot a.png",
+             "--root=/srv/panel --width=1024 --level=5 --machine=2 --language=ar --rtl --demo=timer --screenshot=a.png",
          }) {
         SCOPED_TRACE(line);
         const ParsedOptions p = parsePanelOptions(split(line));
@@ -34,6 +34,7 @@ TEST(PanelOptions, EveryOptionInBothSpellings) {
         EXPECT_EQ(p.options.language, "ar");
         EXPECT_TRUE(p.options.rtl);
         EXPECT_EQ(p.options.screenshot, "a.png");
+        EXPECT_EQ(p.options.demo, "timer");
     }
 }
 
@@ -77,6 +78,7 @@ TEST(PanelOptions, BadLinesNameTheOption) {
         {{"--rtl=yes"}, "option '--rtl' takes no value"},
         {{"--help=1"}, "option '--help' takes no value"},
         {{"--colour", "red"}, "unknown option '--colour'"},
+        {{"--demo", "dance"}, "--demo must be one of page, brands, pending, timer, editing, keyboard, not 'dance'"},
         {{"-width", "800"}, "unexpected argument '-width'"},
         {{"--width", "800", "extra"}, "unexpected argument 'extra'"},
     };
@@ -91,8 +93,8 @@ TEST(PanelOptions, BadLinesNameTheOption) {
 TEST(PanelOptions, HelpNamesEveryOption) {
     const std::string help = panelHelpText().toStdString();
     EXPECT_EQ(panelHelpText().split(u'\n').first(), panelUsageLine());
-    for (const char* option : {"--root", "--width", "--level", "--machine", "--language", "--rtl", "--screenshot",
-                               "--help"}) {
+    for (const char* option : {"--root", "--width", "--level", "--machine", "--language", "--rtl", "--demo",
+                               "--screenshot", "--help"}) {
         EXPECT_THAT(panelUsageLine().toStdString(), HasSubstr(option));
         EXPECT_THAT(help, HasSubstr(std::string("  ") + option));
     }

@@ -141,4 +141,59 @@ TEST(PanelProgram, SampleInstallationRunsCleanly) {
     }
 }
 
+// Every demonstration, at every width and in every language of the sample: it reaches its view
+// by clicks (the program fails otherwise), cleanly, and the picture differs from the page.
+TEST(PanelProgram, DemonstrationsReachTheirViewsEverywhere) {
+    QTemporaryDir dir;
+    const QStringList languages[] = {{"--language", "de"}, {"--language", "en"}, {"--language", "ar", "--rtl"}};
+    for (const char* width : {"800", "1024", "1280"}) {
+        for (const QStringList& language : languages) {
+            const QString plain = dir.filePath(QStringLiteral("page.png"));
+            const QStringList common = QStringList(language) << QStringLiteral("--width") << QString::fromLatin1(width);
+            ASSERT_EQ(runPanel(QStringList(common) << QStringLiteral("--screenshot") << plain).status, 0);
+            const QImage page(plain, "PNG");
+            for (const char* demo : {"brands", "pending", "timer", "editing", "keyboard"}) {
+                SCOPED_TRACE((common.join(u' ') + QStringLiteral(" --demo ") + QLatin1String(demo)).toStdString());
+                const QString file = dir.filePath(QStringLiteral("%1.png").arg(QLatin1String(demo)));
+                const PanelRun run = runPanel(QStringList(common) << QStringLiteral("--demo") << QString::fromLatin1(demo)
+                                                                  << QStringLiteral("--screenshot") << file);
+                EXPECT_EQ(run.status, 0) << run.err.toStdString();
+                EXPECT_THAT(panelLines(run.err), ::testing::IsEmpty()) << run.err.toStdString();
+                const QImage shot(file, "PNG");
+                EXPECT_EQ(shot.size(), page.size());
+                EXPECT_NE(shot, page);
+            }
+        }
+    }
+}
+
+// scripts/run-panel.sh without a display, on the built program: the user's options decide
+// what is written.
+TEST(PanelProgram, RunPanelScriptHonoursTheOptions) {
+    QTemporaryDir dir;
+    const auto script = [&](const QStringList& options) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("PANEL_PROGRAM"), QStringLiteral(TESSARO_PANEL_PROGRAM));
+        environment.insert(QStringLiteral("SCREENSHOT_DIR"), dir.filePath(QStringLiteral("shots")));
+        QDir(dir.filePath(QStringLiteral("shots"))).removeRecursively();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("bash"), QStringList{QStringLiteral(TESSARO_RUN_PANEL_SCRIPT)} << options);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QDir(dir.filePath(QStringLiteral("shots"))).entryList(QDir::Files, QDir::Name);
+    };
+    EXPECT_EQ(script({}), QStringList({"panel-1024.png", "panel-1280.png", "panel-800.png"}));
+    EXPECT_EQ(script({"--width", "800"}), QStringList({"panel-800.png"}));
+    EXPECT_EQ(script({"--level=5", "--width=1280", "--demo", "editing"}), QStringList({"panel-1280-editing.png"}));
+    EXPECT_EQ(QImage(dir.filePath("shots/panel-1280-editing.png"), "PNG").size(), QSize(1280, 1024));
+
+    const QString asked = dir.filePath(QStringLiteral("here/mine.png"));
+    QDir().mkpath(QFileInfo(asked).absolutePath());
+    EXPECT_EQ(script({"--screenshot", asked, "--width", "800"}), QStringList());
+    EXPECT_EQ(QImage(asked, "PNG").size(), QSize(800, 600));
+}
+
 }  // namespace

@@ -5,7 +5,10 @@
 #include "outside/components.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include "outside/errordisplay/error_display.h"
+#include "outside/errordisplay/qt_error_display.h"
 #include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,7 +23,15 @@ QWidget* errorWindow() {
 }
 
 QStringList listed(QWidget* window) {
-    return window->findChild<QPlainTextEdit*>()->toPlainText().split(QLatin1Char('\n'));
+    QStringList lines;
+    const QListWidget* list = window->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+}
+
+// Lets the window system's answers to a show (activation, focus) arrive and be answered.
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 class QtErrorDisplay : public ::testing::Test {
@@ -84,15 +95,91 @@ TEST_F(QtErrorDisplay, CloseMeClosesTheWindowAndTheNextReportStartsAFreshOne) {
         << lines[0].toStdString();
 }
 
-TEST_F(QtErrorDisplay, AWindowClosedByTheOperatorComesBackWithTheNextReport) {
+TEST_F(QtErrorDisplay, AWindowClosedByTheOperatorComesBackWithANewFailureNotWithARepeat) {
     Procedure p{"TimerZyklus_Timer"};
     ::testing::internal::CaptureStderr();
     p([] { throw Failure::overflow(); });
     errorWindow()->close();
     p([] { throw Failure::overflow(); });
+    EXPECT_FALSE(errorWindow()->isVisible());
+    p([] { throw Failure::typeMismatch(); });
     ::testing::internal::GetCapturedStderr();
     ASSERT_NE(errorWindow(), nullptr);
     EXPECT_TRUE(errorWindow()->isVisible());
+}
+
+// A server that is down fails the same statements at every tick: the window folds each into
+// its line, which tells how often and until when; standard error still has every report.
+TEST_F(QtErrorDisplay, ARepeatedFailureIsOneLineWithItsCountAndLatestTime) {
+    ::testing::internal::CaptureStderr();
+    const auto down = [](const QString& variable) {
+        Procedure{"WerteLesen"}([&] { throw Failure(-2147220990, variable + QStringLiteral(" not available"), QStringLiteral("ProcessDataServer")); });
+    };
+    for (int tick = 0; tick < 5; ++tick) {
+        down(QStringLiteral("Ch-1.a"));
+        Procedure{"WerteLesen"}([] { throw Failure::overflow(); });  // another failure in the same tick
+    }
+    Procedure{"TimerZyklus_Timer"}([] { throw Failure(-2147220990, QStringLiteral("x"), QStringLiteral("ProcessDataServer")); });
+    down(QStringLiteral("Ch-1.b"));  // the same number, source and procedure: the same line
+    const QString logged = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(logged.count(QLatin1String("error_display_tests error: ")), 12);
+
+    const QStringList lines = listed(errorWindow());
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                    "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  -2147220990  Ch-1.b not available  ProcessDataServer  "
+                    "WerteLesen  \\(6 times since \\d\\d:\\d\\d:\\d\\d\\)$"))
+                    .match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QLatin1String("  6  Overflow  ")));
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String("  WerteLesen  (5 times since ") + lines[1].mid(11, 8) + u')'))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QLatin1String("  x  ProcessDataServer  TimerZyklus_Timer"))) << lines[2].toStdString();
+}
+
+// The operator works on the page while reports arrive: the display comes up where it is told
+// (below the page's rows), above its window, and neither takes the focus nor comes back to
+// the front for the next report.
+TEST_F(QtErrorDisplay, ComesUpAtItsPlaceWithoutTakingTheFocus) {
+    QWidget panel;
+    panel.setGeometry(0, 0, 800, 600);
+    auto* input = new QLineEdit(&panel);
+    panel.show();
+    panel.activateWindow();
+    input->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), input);
+    const QRect area(4, 420, 792, 110);
+    int asked = 0;
+    componentFactories().errorDisplay = [&] {
+        return makeQtErrorDisplay([&] {
+            ++asked;
+            return ErrorDisplayPlace{&panel, area};
+        });
+    };
+
+    ::testing::internal::CaptureStderr();
+    Procedure{"WerteLesen"}([] { throw Failure::overflow(); });
+    settle();
+    QWidget* window = errorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), area);
+    EXPECT_EQ(window->parentWidget(), &panel);  // stays above the page's window
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    EXPECT_NE(QApplication::activeWindow(), window);
+
+    window->move(10, 10);  // wherever it is now, a further report leaves it there
+    Procedure{"WerteLesen"}([] { throw Failure::typeMismatch(); });
+    Procedure{"WerteLesen"}([] { throw Failure::overflow(); });
+    settle();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(window->pos(), QPoint(10, 10));
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    EXPECT_NE(QApplication::activeWindow(), window);
+    EXPECT_EQ(listed(window).size(), 2);
+    closeErrorDisplay();
+    EXPECT_GE(asked, 1);
 }
 
 TEST_F(QtErrorDisplay, AFailureRepeatedForLongKeepsTheLatestThousandLinesInTheWindow) {
