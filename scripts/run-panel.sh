@@ -5,8 +5,9 @@
 #
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) it says so and writes screenshots instead:
 # with --screenshot FILE just that file; otherwise one per panel width into $SCREENSHOT_DIR
-# (default: <build folder>/screenshots), panel-WIDTH.png, or panel-WIDTH-NAME.png with
-# --demo NAME; with --width only that width.
+# (default: <build folder>/screenshots), panel-WIDTH.png, with -CODE after the width for
+# --language CODE (other than de) and -NAME after that for --demo NAME (panel-1024-ar-brands.png);
+# with --width only that width.
 # BUILD_DIR chooses the build folder (default: build); a new one is set up for Ninja unless
 # CMAKE_GENERATOR says otherwise. PANEL_PROGRAM names an already built tessaro-panel to run
 # instead: then nothing is installed or built.
@@ -33,6 +34,7 @@ fi
 widths=(800 1024 1280)
 screenshot=
 demo=
+language=
 args=("$@")
 for ((i = 0; i < ${#args[@]}; ++i)); do
   case ${args[i]} in
@@ -42,6 +44,8 @@ for ((i = 0; i < ${#args[@]}; ++i)); do
     --screenshot) screenshot=${args[i + 1]:-} ;;
     --demo=*) demo=${args[i]#--demo=} ;;
     --demo) demo=${args[i + 1]:-} ;;
+    --language=*) language=${args[i]#--language=} ;;
+    --language) language=${args[i + 1]:-} ;;
   esac
 done
 
@@ -54,7 +58,8 @@ fi
 out=$(realpath -m "${SCREENSHOT_DIR:-$build/screenshots}")
 mkdir -p "$out"
 for width in "${widths[@]}"; do
-  file="$out/panel-$width${demo:+-$demo}.png"
+  [ "$language" = de ] && language=
+  file="$out/panel-$width${language:+-$language}${demo:+-$demo}.png"
   "$panel" "$@" --width "$width" --screenshot "$file"
   echo "  $file"
 done

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -70,12 +73,15 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowModality(Qt::NonModal);
         setFocusPolicy(Qt::NoFocus);
-        list_ = new QListWidget(this);
+        // Plain text, one paragraph per report, wrapped at the window's width so that a long
+        // report is read whole on a narrow panel. It lays out only what it shows, so a flood of
+        // reports stays cheap.
+        list_ = new QPlainTextEdit(this);
+        list_->setReadOnly(true);
         list_->setFocusPolicy(Qt::NoFocus);
-        list_->setSelectionMode(QAbstractItemView::NoSelection);
-        // One line each: the list need not measure every line it holds to lay out.
-        list_->setUniformItemSizes(true);
-        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list_->setTextInteractionFlags(Qt::NoTextInteraction);
+        list_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        list_->setUndoRedoEnabled(false);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(list_);
@@ -90,22 +96,31 @@ public:
             e.description = description;
             e.last = time;
             if (e.count < std::numeric_limits<int>::max()) ++e.count;
-            list_->item(static_cast<int>(i))->setText(e.text());
+            replaceParagraph(static_cast<int>(i), e.text());
             return false;
         }
         // The window keeps the latest lines, standard error keeps them all.
         if (entries_.size() >= kKeptLines) {
             entries_.erase(entries_.begin());
-            delete list_->takeItem(0);
+            QTextCursor first(list_->document()->firstBlock());
+            first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            first.removeSelectedText();
         }
         entries_.push_back({key, description, time, time, 1});
-        list_->addItem(entries_.back().text());
-        list_->scrollToBottom();
+        list_->appendPlainText(entries_.back().text());
+        list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
         return true;
     }
     void clear() {
         entries_.clear();
         list_->clear();
+    }
+
+    // The paragraph of entry i gets a new text, the others stay as they are.
+    void replaceParagraph(int i, const QString& text) {
+        QTextCursor c(list_->document()->findBlockByNumber(i));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertText(text);
     }
 
     // The window is to be seen (a new failure came): at its place when it has one, or as soon
@@ -156,7 +171,7 @@ private:
     ErrorDisplayPlacement placement_;
     bool wanted_ = false;
     QPointer<QWidget> keeper_;
-    QListWidget* list_;
+    QPlainTextEdit* list_;
     std::vector<Entry> entries_;
 };
 

@@ -189,6 +189,8 @@ TEST(PanelProgram, RunPanelScriptHonoursTheOptions) {
     EXPECT_EQ(script({"--width", "800"}), QStringList({"panel-800.png"}));
     EXPECT_EQ(script({"--level=5", "--width=1280", "--demo", "editing"}), QStringList({"panel-1280-editing.png"}));
     EXPECT_EQ(QImage(dir.filePath("shots/panel-1280-editing.png"), "PNG").size(), QSize(1280, 1024));
+    EXPECT_EQ(script({"--width", "800", "--language", "ar", "--rtl", "--demo=timer"}), QStringList({"panel-800-ar-timer.png"}));
+    EXPECT_EQ(script({"--width", "800", "--language", "de"}), QStringList({"panel-800.png"}));
 
     const QString asked = dir.filePath(QStringLiteral("here/mine.png"));
     QDir().mkpath(QFileInfo(asked).absolutePath());

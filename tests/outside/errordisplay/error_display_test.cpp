@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPlainTextEdit>
 #include "outside/errordisplay/error_display.h"
 #include "outside/errordisplay/qt_error_display.h"
 #include <QRegularExpression>
@@ -23,10 +23,7 @@ QWidget* errorWindow() {
 }
 
 QStringList listed(QWidget* window) {
-    QStringList lines;
-    const QListWidget* list = window->findChild<QListWidget*>();
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
+    return window->findChild<QPlainTextEdit*>()->toPlainText().split(QLatin1Char('\n'));
 }
 
 // Lets the window system's answers to a show (activation, focus) arrive and be answered.
