@@ -146,7 +146,9 @@ bool MqttLink::Shared::connectOnce() {
             }
         }
         if (stopping && accepted) {
-            // A clean goodbye, so that the broker does not wait for the keep-alive.
+            // What was written just before the stop still goes out (briefly: a stop must not
+            // hang), then a clean goodbye, so that the broker does not wait for the keep-alive.
+            for (int i = 0; i < 20 && mosquitto_want_write(h); ++i) mosquitto_loop(h, 10, 1);
             mosquitto_disconnect(h);
             mosquitto_loop(h, kLoopMs, 1);
         }

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,9 @@
 
 namespace plant_link {
 
-MqttLink::MqttLink(LinkSettings settings) : shared_(std::make_shared<Shared>()) {
+MqttLink::MqttLink(LinkSettings settings)
+    : shared_(std::make_shared<Shared>()),
+      run_(QString::number(QRandomGenerator::system()->generate64(), 16)) {
     Shared& s = *shared_;
     if (settings.client.isEmpty()) settings.client = defaultClientName();
     s.settings = std::move(settings);
@@ -92,6 +95,7 @@ void MqttLink::writeVariable(const QString& name, const Variant& value) {
                                 .arg(name, value.typeName()));
     }
     command.insert(QStringLiteral("from"), shared_->settings.client);
+    command.insert(QStringLiteral("run"), run_);
     command.insert(QStringLiteral("seq"), ++sequence_);
     publish(shared_->topics.commandVariable(name), QJsonDocument(command).toJson(QJsonDocument::Compact),
             QStringLiteral("the write of variable '%1'").arg(name), ServerError::writeFailed);
@@ -112,6 +116,7 @@ void MqttLink::sendCells(const QString& sheetKey, const QString& items, const st
         list.append(one);
     }
     QJsonObject command{{QStringLiteral("from"), shared_->settings.client},
+                        {QStringLiteral("run"), run_},
                         {QStringLiteral("seq"), ++sequence_},
                         {QStringLiteral("items"), items},
                         {QStringLiteral("cells"), list}};

@@ -103,6 +103,9 @@ private:
     QStringList reports_;
     int commandsSent_ = 0;
     int connections_ = 0;
+    // Commands are numbered per run of a link ("run" and "seq" in the payload), so that the
+    // machine side can carry each out once whatever the network repeats.
+    QString run_;
     qint64 sequence_ = 0;
     QObject context_;  // posted batches go here, and die with it
 };

@@ -13,8 +13,9 @@
 //   {"type":"Array","bounds":[[0,2],[0,0]],"items":[{…},{…},{…}]}   one or two dimensions
 //
 // Numbers are written in the shortest form that reads back to the same value. Commands add
-// "from" (the panel's client name) and "seq" (its running number) beside the value; readers
-// ignore members they do not know.
+// "from" (the panel's client name), "run" (one per start of the panel's link) and "seq" (the
+// command's running number in that run) beside the value; readers ignore members they do
+// not know.
 #include "values/variant.h"
 
 #include <QByteArray>
