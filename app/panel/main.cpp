@@ -4,6 +4,8 @@
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
+#include "outside/components.h"
+#include "outside/mqtt/mqtt_link.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +93,14 @@ int main(int argc, char** argv) {
         QString error;
         if (!chooseLanguage(options.language, &error)) return badCommandLine(error);
     }
-    for (const QString& problem : prepareServer(options)) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
+    std::shared_ptr<plant_link::MqttLink> plantLink;
+    const QStringList problems = options.link.isEmpty() ? prepareServer(options) : preparePlantLink(options, plantLink);
+    for (const QString& problem : problems) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
+    if (!options.link.isEmpty() && !plantLink) return 1;
+    // The page goes before the link: the registry's hold on it is dropped at the end.
+    struct DropLink {
+        ~DropLink() { restoreDefaultComponents(); }
+    } dropLink;
 
     PanelWindow window;
     placeErrorDisplayOn(window);

@@ -1,6 +1,7 @@
 #include "app/panel/panel_options.h"
 
 #include "app/panel/panel_demo.h"
+#include "outside/mqtt/link_settings.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         static const QStringList withValue = {
             QStringLiteral("--root"),     QStringLiteral("--width"),    QStringLiteral("--level"),
             QStringLiteral("--machine"),  QStringLiteral("--language"), QStringLiteral("--screenshot"),
-            QStringLiteral("--demo")};
+            QStringLiteral("--demo"),     QStringLiteral("--link")};
         if (!withValue.contains(name)) return fail(QStringLiteral("unknown option '%1'").arg(name));
 
         QString value;
@@ -83,6 +84,11 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
                 return fail(QStringLiteral("--demo must be one of %1, not '%2'").arg(demoNames().join(u", "), value));
             }
             o.demo = value;
+        } else if (name == QLatin1String("--link")) {
+            plant_link::LinkSettings address;
+            QString why;
+            if (!plant_link::parseLinkAddress(value, address, why)) return fail(QStringLiteral("--link: ") + why);
+            o.link = value;
         } else {
             o.screenshot = value;
         }
@@ -93,7 +99,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
 QString panelUsageLine() {
     return QStringLiteral(
         "usage: tessaro-panel [--root DIR] [--width 800|1024|1280] [--level 0..5] [--machine N] "
-        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--help]");
+        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT] [--help]");
 }
 
 QString panelHelpText() {
@@ -113,6 +119,8 @@ QString panelHelpText() {
         "                     mask), editing (the brand list for editing), keyboard (a brand\n"
         "                     typed on the on-screen keyboard)\n"
         "  --screenshot FILE  write the shown page to FILE as PNG and exit, without a display\n"
+        "  --link URL         the line's MQTT broker and topic root (mqtt://HOST:PORT/ROOT) instead\n"
+        "                     of the embedded server; login and TLS from Parameter\\PlantLink.ini\n"
         "  --help             this text\n"
         "  -platform P[:OPT]  Qt's platform, as QT_QPA_PLATFORM: eglfs, linuxfb, or\n"
         "                     vnc:size=1024x768:port=5900 for remote service (see panel.md)\n"

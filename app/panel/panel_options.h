@@ -15,6 +15,7 @@ struct PanelOptions {
     bool rtl = false;                 // --rtl -> "Ch-1.param_client<.arabisch>" True
     QString screenshot;               // --screenshot FILE: write the page as PNG and exit
     QString demo;                     // --demo NAME: touches that bring the page to a view
+    QString link;                     // --link mqtt://HOST:PORT/ROOT: the plant link; empty: embedded server
     bool help = false;                // --help
 };
 

@@ -12,6 +12,9 @@
 #include "outside/files/installed_file_service.h"
 #include "outside/host/message_box.h"
 #include "outside/kit/language_table.h"
+#include "outside/mqtt/link_settings.h"
+#include "outside/mqtt/mqtt_adapters.h"
+#include "outside/mqtt/mqtt_link.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 
@@ -21,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdio>
 #include <exception>
 
 QString seedFileName() { return QStringLiteral("Parameter\\Simulation.seed"); }
@@ -114,5 +118,27 @@ QStringList prepareServer(const PanelOptions& options) {
     if (options.level) server.setVariable(ProcessVariable::passwort(), Variant(*options.level));
     if (options.machine) server.setVariable(ProcessVariable::aktuelleMaschine(), Variant(*options.machine));
     if (options.rtl) server.setVariable(ProcessVariable::arabisch(), Variant(true));
+    return problems;
+}
+
+QStringList preparePlantLink(const PanelOptions& options, std::shared_ptr<plant_link::MqttLink>& link) {
+    QStringList problems;
+    plant_link::LinkSettings settings = plant_link::readLinkSettings(&problems);
+    QString why;
+    if (!plant_link::parseLinkAddress(options.link, settings, why)) {
+        problems << QStringLiteral("--link: ") + why;
+        return problems;
+    }
+    link = std::make_shared<plant_link::MqttLink>(settings);
+    for (const QString& report : link->reports()) problems << report;
+    link->reported = [](const QString& report) {
+        std::fprintf(stderr, "tessaro-panel: %s\n", qUtf8Printable(report));
+        std::fflush(stderr);
+    };
+    if (options.width) link->setLocalVariable(ProcessVariable::aufloesung(), Variant(*options.width));
+    if (options.level) link->setLocalVariable(ProcessVariable::passwort(), Variant(*options.level));
+    if (options.machine) link->setLocalVariable(ProcessVariable::aktuelleMaschine(), Variant(*options.machine));
+    if (options.rtl) link->setLocalVariable(ProcessVariable::arabisch(), Variant(true));
+    plant_link::installPlantLink(link);
     return problems;
 }

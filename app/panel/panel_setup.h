@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct PanelOptions;
 class PanelWindow;
+namespace plant_link {
+class MqttLink;
+}
 
 // The relative name of the simulated machine's seed file in an installation.
 QString seedFileName();
@@ -39,3 +44,10 @@ bool chooseLanguage(const QString& code, QString* error);
 // of the command line's context options. Returns the problems met (a missing or unreadable
 // seed), one sentence each; the run goes on with whatever was set.
 QStringList prepareServer(const PanelOptions& options);
+
+// For --link: opens the plant link with the installation's settings (Parameter\PlantLink.ini)
+// and the option's broker address, waits (bounded) for the line's retained values, makes the
+// context options the panel's own local variables (the line's topics serve every panel) and
+// registers the link for VariableAccess and the data links. The link's reports go to
+// standard error. Returns the problems met, one sentence each.
+QStringList preparePlantLink(const PanelOptions& options, std::shared_ptr<plant_link::MqttLink>& link);

@@ -81,6 +81,9 @@ TEST(PanelOptions, BadLinesNameTheOption) {
         {{"--demo", "dance"}, "--demo must be one of page, brands, pending, timer, editing, keyboard, not 'dance'"},
         {{"-width", "800"}, "unexpected argument '-width'"},
         {{"--width", "800", "extra"}, "unexpected argument 'extra'"},
+        {{"--link", "mqtt://broker:1883"}, "--link: the topic root is missing"},
+        {{"--link", "mqtt://op:secret@broker/line"}, "--link: the broker address takes no login"},
+        {{"--link", "tcp://broker/line"}, "--link: 'tcp://broker/line' is not a broker address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.join(u' ').toStdString());
@@ -90,11 +93,18 @@ TEST(PanelOptions, BadLinesNameTheOption) {
     }
 }
 
+TEST(PanelOptions, ALinkTakesABrokerAddress) {
+    const ParsedOptions p = parsePanelOptions({"--link", "mqtt://127.0.0.1:1884/plant/line1"});
+    ASSERT_TRUE(p.ok()) << p.error.toStdString();
+    EXPECT_EQ(p.options.link, "mqtt://127.0.0.1:1884/plant/line1");
+    EXPECT_TRUE(parsePanelOptions({}).options.link.isEmpty());  // the embedded server
+}
+
 TEST(PanelOptions, HelpNamesEveryOption) {
     const std::string help = panelHelpText().toStdString();
     EXPECT_EQ(panelHelpText().split(u'\n').first(), panelUsageLine());
     for (const char* option : {"--root", "--width", "--level", "--machine", "--language", "--rtl", "--demo",
-                               "--screenshot", "--help"}) {
+                               "--screenshot", "--link", "--help"}) {
         EXPECT_THAT(panelUsageLine().toStdString(), HasSubstr(option));
         EXPECT_THAT(help, HasSubstr(std::string("  ") + option));
     }
