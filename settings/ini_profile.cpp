@@ -15,9 +15,10 @@ constexpr uint32_t bufferSize = 255;
 
 // The file to read or write: Datei, resolved through the file service when PfadHolen. A name
 // that cannot be resolved is reported under the caller's name, and nothing is read or written.
-std::optional<QString> fileToUse(const Procedure& p, const QString& Datei, bool PfadHolen) {
-    QString file = Datei;
-    if (PfadHolen && !p([&] { file = sharedFileService().ResolveFileName(Datei); })) return std::nullopt;
+// The service's stat of the file, if it made one, spares the read its own.
+std::optional<ResolvedFile> fileToUse(const Procedure& p, const QString& Datei, bool PfadHolen) {
+    ResolvedFile file{Datei, std::nullopt};
+    if (PfadHolen && !p([&] { file = sharedFileService().resolveAndLook(Datei); })) return std::nullopt;
     return file;
 }
 
@@ -25,12 +26,15 @@ std::optional<QString> fileToUse(const Procedure& p, const QString& Datei, bool 
 // function cuts to nothing): the characters copied.
 QString readEntry(const Procedure& p, const QString& Sektion, const QString& Eintrag, const QString& Datei,
                   bool PfadHolen) {
-    const std::optional<QString> file = fileToUse(p, Datei, PfadHolen);
+    const std::optional<ResolvedFile> file = fileToUse(p, Datei, PfadHolen);
     if (!file) return {};
     static const QString blanks(bufferSize, QLatin1Char(' '));  // the default, cut to nothing
     QString buffer;
     uint32_t n = 0;
-    p([&] { n = GetPrivateProfileString(Sektion, Eintrag, blanks, buffer, bufferSize, *file); });
+    p([&] {
+        n = GetPrivateProfileString(Sektion, Eintrag, blanks, buffer, bufferSize, file->name,
+                                    file->seen ? &*file->seen : nullptr);
+    });
     return buffer.left(static_cast<qsizetype>(n));
 }
 
@@ -81,8 +85,8 @@ Variant SaveIni(Variant Wert, QString Sektion, QString Eintrag, QString Datei, b
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
 
-    const std::optional<QString> file = fileToUse(p, Datei, PfadHolen);
+    const std::optional<ResolvedFile> file = fileToUse(p, Datei, PfadHolen);
     if (!file) return Variant(result);
-    p([&] { result = static_cast<int16_t>(WritePrivateProfileString(Sektion, Eintrag, text, *file) != 0 ? 1 : 0); });
+    p([&] { result = static_cast<int16_t>(WritePrivateProfileString(Sektion, Eintrag, text, file->name) != 0 ? 1 : 0); });
     return Variant(result);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <type_traits>
 #include <sys/stat.h>
 #include <vector>
 
@@ -33,11 +34,6 @@ QString effectiveRoot() {
     return QDir::currentPath();
 }
 
-// One stat: whether anything (file or folder) has exactly this name.
-bool exists(const QString& path) {
-    struct stat buffer;
-    return ::stat(QFile::encodeName(path).constData(), &buffer) == 0;
-}
 
 QString joined(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -102,7 +98,25 @@ bool unchanged(const FolderListings::Seen& seen) {
 
 class InstalledFileService : public FileService {
 public:
-    QString ResolveFileName(const QString& name) override {
+    QString ResolveFileName(const QString& name) override { return resolve(name, nullptr); }
+
+    ResolvedFile resolveAndLook(const QString& name) override {
+        struct stat info {};
+        bool looked = false;
+        QString full = resolve(name, [&](const struct stat& s) {
+            info = s;
+            looked = true;
+        });
+        return looked ? ResolvedFile{std::move(full), info} : ResolvedFile{std::move(full), std::nullopt};
+    }
+
+    bool InputAllowed() override { return settings().inputAllowed; }
+
+private:
+    // `seen`, if given, receives the stat of the resolved file when the exact spelling was
+    // found by one.
+    template <typename Seen>
+    QString resolve(const QString& name, Seen seen) {
         const QString root = effectiveRoot();
         // A name that needed matching last time skips its exact spelling. When every folder of
         // its resolution had a kept listing, the result stands while one stat of each folder
@@ -115,7 +129,11 @@ public:
             }
         } else if (isPlain(name)) {
             QString direct = directName(root, name);
-            if (exists(direct)) return direct;
+            struct stat info {};
+            if (::stat(QFile::encodeName(direct).constData(), &info) == 0) {
+                if constexpr (!std::is_same_v<Seen, std::nullptr_t>) seen(info);
+                return direct;
+            }
         }
         QString relative = name;
         relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -150,9 +168,6 @@ public:
         return path;
     }
 
-    bool InputAllowed() override { return settings().inputAllowed; }
-
-private:
     // The last resolution of a name that matched another letter case: the folders it listed,
     // with their stamps (none when a listing was not kept), and the full name it gave.
     struct Resolution {

@@ -17,13 +17,15 @@ namespace {
 // Files whose times lie less than this before their reading are read again on every call.
 constexpr long long marginNs = 3'000'000'000LL;
 constexpr std::size_t keptFiles = 16;
-constexpr qsizetype largestKept = 1 << 20;
+constexpr qsizetype largestKept = 4 << 20;
+constexpr qsizetype allKept = 8 << 20;  // bytes of all kept copies together
 
 struct Kept {
     QByteArray name;  // native file name
     FileStamp identity;
     QByteArray bytes;
     unsigned long long used = 0;  // for dropping the least recently used
+    FileDerived derived;
 };
 
 struct Store {
@@ -60,20 +62,26 @@ bool readAll(int fd, QByteArray& bytes, off_t sizeHint) {
 
 }  // namespace
 
-FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
+FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh, FileDerived* derived,
+                       const struct stat* seen) {
+    if (derived) derived->reset();
     const QByteArray native = QFile::encodeName(fileName);
     if (native.isEmpty()) return FileRead::Missing;
     Store& s = store();
     if (!fresh) {
-        struct stat info {};
-        if (::stat(native.constData(), &info) != 0) return failureOf(errno);
-        if (!S_ISREG(info.st_mode)) return FileRead::Failed;
-        const FileStamp now = fileStampOf(info);
+        struct stat own {};
+        if (!seen) {
+            if (::stat(native.constData(), &own) != 0) return failureOf(errno);
+            seen = &own;
+        }
+        if (!S_ISREG(seen->st_mode)) return FileRead::Failed;
+        const FileStamp now = fileStampOf(*seen);
         std::lock_guard lock(s.mutex);
         for (Kept& k : s.files) {
             if (k.name == native && k.identity == now) {
                 k.used = ++s.clock;
                 bytes = k.bytes;
+                if (derived) *derived = k.derived;
                 return FileRead::Ok;
             }
         }
@@ -97,16 +105,43 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh) {
     std::lock_guard lock(s.mutex);
     std::erase_if(s.files, [&](const Kept& k) { return k.name == native; });
     if (settled && bytes.size() <= largestKept) {
-        if (s.files.size() >= keptFiles) {
+        const auto keptBytes = [&] {
+            qsizetype total = 0;
+            for (const Kept& k : s.files) total += k.bytes.size();
+            return total;
+        };
+        while (!s.files.empty() && (s.files.size() >= keptFiles || keptBytes() + bytes.size() > allKept)) {
             auto oldest = s.files.begin();
             for (auto it = s.files.begin(); it != s.files.end(); ++it) {
                 if (it->used < oldest->used) oldest = it;
             }
             s.files.erase(oldest);
         }
-        s.files.push_back({native, identity, bytes, ++s.clock});
+        s.files.push_back({native, identity, bytes, ++s.clock, {}});
     }
     return FileRead::Ok;
+}
+
+FileDerived derivedFrom(const QString& fileName, const QByteArray& bytes, const std::function<FileDerived()>& make) {
+    const QByteArray native = QFile::encodeName(fileName);
+    Store& s = store();
+    // The kept array's data is shared only by copies of it: the same data means these bytes.
+    const auto find = [&]() -> Kept* {
+        for (Kept& k : s.files) {
+            if (k.name == native && k.bytes.constData() == bytes.constData() && k.bytes.size() == bytes.size()) return &k;
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard lock(s.mutex);
+        const Kept* k = find();
+        if (!k) return {};
+        if (k->derived) return k->derived;
+    }
+    FileDerived made = make();  // outside the lock: a long file takes a while
+    std::lock_guard lock(s.mutex);
+    if (Kept* k = find()) k->derived = made;
+    return made;
 }
 
 void forgetFileBytes(const QString& fileName) {

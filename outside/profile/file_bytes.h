@@ -13,11 +13,30 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
 enum class FileRead { Ok, Missing, Failed };
 
+// What a reader derived from a file's kept bytes (a parse of them): kept with those bytes and
+// dropped with them, so it is never older than they are.
+using FileDerived = std::shared_ptr<const void>;
+
 // The whole file: Ok with its bytes, Missing (no such file or folder), or Failed (a folder,
-// a pipe or device, no permission, an I/O error). With `fresh`, the file is read from disk whatever is kept.
-FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh = false);
+// a pipe or device, no permission, an I/O error). With `fresh`, the file is read from disk
+// whatever is kept. With `derived`, it receives what was derived from the kept bytes served
+// (null when the bytes came from the disk or nothing was derived yet). With `seen`, the kept
+// copy is checked against that stat of the file, which the caller has just made, instead of
+// a stat of its own.
+FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh = false, FileDerived* derived = nullptr,
+                       const struct stat* seen = nullptr);
+
+// What is derived from the kept copy of the file, when `bytes` are that copy as readFileBytes
+// served it: the derived object kept with it, or else `make()`, kept with the copy from now
+// on. Null, and `make` not called, when `bytes` are no kept copy (a file that changed within
+// the margin, or one too large to keep).
+FileDerived derivedFrom(const QString& fileName, const QByteArray& bytes, const std::function<FileDerived()>& make);
 
 // Forgets what is kept of this file (after writing it) or of all files (empty name).
 void forgetFileBytes(const QString& fileName = QString());

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
+#include <memory>
 #include <optional>
 
 #include <cstring>
@@ -141,6 +143,81 @@ std::optional<QString> findValue(const QByteArray& bytes, const Name& section, c
     return std::nullopt;
 }
 
+// Where the values of a settled file stand, so that a read of a long file costs two hash
+// look-ups instead of a pass over its lines: for the first section of each name, the first key
+// of each name and the range of its value. Names are compared on their ASCII bytes, lower-cased,
+// which is what the matching of ASCII names does; a file with a section name, or a key name in
+// a section that a look-up can reach, holding other bytes or a NUL is not indexed (`usable`
+// false), and is read line by line as before. Kept with the file's kept bytes.
+struct ProfileIndex {
+    bool usable = true;
+    QHash<QByteArray, QHash<QByteArray, Range>> sections;
+};
+
+bool plainName(const QByteArray& bytes, Range r) {
+    for (qsizetype i = r.begin; i < r.end; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || b == 0) return false;
+    }
+    return true;
+}
+
+QByteArray lowered(const QByteArray& bytes, Range r) { return bytes.mid(r.begin, r.end - r.begin).toLower(); }
+
+std::shared_ptr<const ProfileIndex> indexOf(const QByteArray& bytes) {
+    auto index = std::make_shared<ProfileIndex>();
+    ProfileLines lines(bytes);
+    ProfileLine line{};
+    QHash<QByteArray, Range>* section = nullptr;  // null outside a first section of its name
+    while (lines.next(line)) {
+        if (const auto header = headerName(bytes, line)) {
+            if (!plainName(bytes, *header)) {
+                index->usable = false;
+                break;
+            }
+            const QByteArray name = lowered(bytes, *header);
+            section = index->sections.contains(name) ? nullptr : &index->sections[name];
+            continue;
+        }
+        if (!section) continue;
+        const auto key = keyName(bytes, line);
+        if (!key) continue;
+        if (!plainName(bytes, *key)) {
+            index->usable = false;
+            break;
+        }
+        const QByteArray name = lowered(bytes, *key);
+        if (!section->contains(name)) {
+            const qsizetype eq = findIn(bytes, '=', line.start, line.end);
+            section->insert(name, trimmed(bytes, eq + 1, line.end));
+        }
+    }
+    if (!index->usable) index->sections.clear();
+    return index;
+}
+
+// The asked name as the index holds names: trimmed, lower-cased ASCII bytes; none for a name
+// with other characters or a NUL, which the index cannot answer.
+std::optional<QByteArray> indexName(const Name& name) {
+    QByteArray bytes;
+    bytes.reserve(name.text().size());
+    for (QChar c : name.text()) {
+        if (c.unicode() >= 0x80 || c.unicode() == 0) return std::nullopt;
+        bytes.append(static_cast<char>(c.toLatin1()));
+    }
+    return bytes.toLower();
+}
+
+// The value as findValue finds it, through the index.
+std::optional<QString> indexedValue(const QByteArray& bytes, const ProfileIndex& index, const QByteArray& section,
+                                    const QByteArray& key) {
+    const auto s = index.sections.constFind(section);
+    if (s == index.sections.constEnd()) return std::nullopt;
+    const auto k = s->constFind(key);
+    if (k == s->constEnd()) return std::nullopt;
+    return decoded(bytes, *k);
+}
+
 QString unquote(const QString& value) {
     if (value.size() >= 2) {
         const QChar first = value.front();
@@ -158,13 +235,28 @@ bool endsWithLineEnd(const QByteArray& bytes) {
 }  // namespace
 
 uint32_t GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                                 QString& buffer, uint32_t size, const QString& fileName) {
+                                 QString& buffer, uint32_t size, const QString& fileName, const struct stat* seen) {
     qsizetype kept = defaultValue.size();
     while (kept > 0 && defaultValue[kept - 1] == QLatin1Char(' ')) --kept;
     QString result = defaultValue.left(kept);
     QByteArray bytes;
-    if (readFileBytes(fileName, bytes) == FileRead::Ok) {
-        if (auto value = findValue(bytes, Name(section), Name(key))) result = unquote(*value);
+    FileDerived derived;
+    if (readFileBytes(fileName, bytes, false, &derived, seen) == FileRead::Ok) {
+        const Name sectionName(section);
+        const Name keyName(key);
+        // A kept copy gets its index on its first read; bytes that are not kept are read line
+        // by line.
+        if (!derived) derived = derivedFrom(fileName, bytes, [&] { return FileDerived(indexOf(bytes)); });
+        const auto index = std::static_pointer_cast<const ProfileIndex>(derived);
+        const auto s = indexName(sectionName);
+        const auto k = indexName(keyName);
+        std::optional<QString> value;
+        if (index && index->usable && s && k) {
+            value = indexedValue(bytes, *index, *s, *k);
+        } else {
+            value = findValue(bytes, sectionName, keyName);
+        }
+        if (value) result = unquote(*value);
     }
     if (size == 0) {
         buffer.clear();

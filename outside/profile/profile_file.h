@@ -15,12 +15,16 @@
 //     that a crash leaves the old file or the new one; the folder is synced after the rename.
 #include <QString>
 #include <cstdint>
+#include <sys/stat.h>
 
 // Copies the value of `key` in `section` of `fileName` (or `defaultValue` with its trailing
 // spaces cut, when the file, the section or the key is missing) into `buffer`, cut to
-// `size` - 1 characters. Returns the number of characters copied.
+// `size` - 1 characters. Returns the number of characters copied. `seen`: a stat of the file
+// that the caller has just made (the file service's, in resolving the name), which then
+// stands for the read's own.
 uint32_t GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                                 QString& buffer, uint32_t size, const QString& fileName);
+                                 QString& buffer, uint32_t size, const QString& fileName,
+                                 const struct stat* seen = nullptr);
 
 // Writes "key=value" into `section` of `fileName`: replaces the key's line, or adds the key
 // after the last key of its section, or appends the section at the end (creating the file).

@@ -2,7 +2,13 @@
 #include "settings/ini_profile.h"
 
 #include "values/variant.h"
+#include "outside/profile/file_bytes.h"
 #include "tests/settings/settings_fixture.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -39,6 +45,34 @@ TEST_F(IniProfile, EveryReadSeesTheFileAsItIsNow) {
     QFile::remove(path(programPath));  // a file that disappears between two calls
     EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, true), "");
     EXPECT_EQ(recorders.boxes->size(), 1);
+}
+
+// A settled file named through the file service is checked with the service's own stat of it
+// (one stat per read); a replacement of the same size, with the old modification time to the
+// nanosecond and renamed over it, still shows at the next read, and so does a file that is
+// gone and one in another letter case that took its place.
+TEST_F(IniProfile, SettledFileReadThroughTheServiceIsNeverStale) {
+    writeFile(programPath, "[Project]\r\nManualDowntimeTimer=30\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3300));  // older than the margin
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, false), "30");
+    const auto diskReads = fileBytesDiskReads();
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, false), "30");
+    EXPECT_EQ(fileBytesDiskReads(), diskReads) << "the settled file was not served from its kept copy";
+
+    const QByteArray native = QFile::encodeName(path(programPath));
+    struct stat old {};
+    ASSERT_EQ(::stat(native.constData(), &old), 0);
+    writeFile(QStringLiteral("Parameter/new.tmp"), "[Project]\r\nManualDowntimeTimer=45\r\n");
+    const QByteArray temporary = QFile::encodeName(path(QStringLiteral("Parameter/new.tmp")));
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, temporary.constData(), times, 0), 0);
+    ASSERT_EQ(::rename(temporary.constData(), native.constData()), 0);
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, false), "45");
+
+    ASSERT_TRUE(QFile::remove(path(programPath)));
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, false), "");
+    writeFile(QStringLiteral("Parameter/PROGRAM.INI"), "[Project]\r\nManualDowntimeTimer=60\r\n");
+    EXPECT_EQ(LoadIniString("Project", "ManualDowntimeTimer", programIni, true, false), "60");
 }
 
 TEST_F(IniProfile, BadFilesGiveNothingOrTheEntryAndNeverFail) {

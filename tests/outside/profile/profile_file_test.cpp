@@ -1,5 +1,6 @@
 // The profile-file functions against real files in a temporary folder.
 #include "outside/profile/code_page.h"
+#include "outside/profile/file_bytes.h"
 #include "outside/profile/profile_file.h"
 #include "tests/support/child_process.h"
 
@@ -11,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <vector>
 #include <cstdio>
 #include <thread>
 
@@ -59,9 +65,7 @@ TEST_P(ProfileRead, FindsTheValueAsWindowsDoes) {
         << GetParam().file;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
-    ::testing::Values(
+const ReadCase readCases[] = {
         ReadCase{"[Project]\r\nSpeed=12\r\n", "project", "SPEED", "12"},        // case of names
         ReadCase{"  [ Project ] ; c\r\n  Speed  =  12  \r\n", "Project", "Speed", "12"},  // blanks
         ReadCase{"[Project]\r\nk=\t a b \t\r\n", "Project", "k", "a b"},       // value trimmed
@@ -84,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"[P]\r\n\r\n\r\nk=x\r\n", "P", "k", "x"},                       // blank lines
         ReadCase{"[P]\r\nk=\xE4\x80\xA0\r\n", "P", "k", "\xC3\xA4\xE2\x82\xAC\xC2\xA0"},  // 1252, NBSP kept
         ReadCase{"[P]\r\nk=\r\n", "P", "k", ""},                                 // empty value
-        ReadCase{"[P]\r\n  k  \t=v\r\n", "  P ", " k ", "v"}));                  // caller's names trimmed
+        ReadCase{"[P]\r\n  k  \t=v\r\n", "  P ", " k ", "v"}};                  // caller's names trimmed
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(readCases));
 
 TEST_F(ProfileFile, DefaultIsCutOfTrailingSpacesAndUsedWhenMissing) {
     uint32_t n = 1;
@@ -214,6 +220,72 @@ TEST(CodePage, EveryByteSurvivesARoundTrip) {
 }  // namespace
 
 namespace {
+
+// A settled file is read through an index of its sections and keys, kept with its bytes; it
+// must find what the line-by-line reading finds: the cases above, and random files (mixed
+// letter case, blanks, duplicates, quotes, other bytes and NULs in names) whose fresh copies,
+// too recent to be kept, are read line by line.
+TEST_F(ProfileFile, SettledFilesAreReadAsFreshOnes) {
+    std::mt19937 random(99);
+    // "\xC5\xBFpeed" is "speed" with a long s in UTF-8, equal to "Speed" without regard to case.
+    const char* names[] = {"P", "p", "Project", "PROJECT", " P ", "k", "K", "Speed", "", "\xE4", "k\0x", "\xC5\xBFpeed"};
+    const char* values[] = {"1", " a b ", "\"q\"", "'x", "", "=", "\xE4\x80"};
+    const char* ends[] = {"\r\n", "\r", "\n"};
+    const auto pick = [&](auto& list) { return QByteArray(list[random() % std::size(list)], -1); };
+    const auto name = [&] {
+        const char* n = names[random() % std::size(names)];
+        return std::strcmp(n, "k\0x") == 0 ? QByteArray("k\0x", 3) : QByteArray(n);
+    };
+    std::vector<QByteArray> files;
+    for (const ReadCase& c : readCases) files.push_back(c.file);
+    for (int f = 0; f < 200; ++f) {
+        QByteArray file;
+        for (int l = static_cast<int>(random() % 14); l > 0; --l) {
+            switch (random() % 4) {
+            case 0: file += "[" + name() + (random() % 5 ? "]" : "") + pick(ends); break;
+            case 3: file += pick(values) + pick(ends); break;
+            default: file += name() + (random() % 3 ? "=" : " = ") + pick(values) + pick(ends);
+            }
+        }
+        files.push_back(file);
+    }
+    const auto writeAs = [&](const QString& name, const QByteArray& bytes) {
+        QFile out(path(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) writeAs(QStringLiteral("settled%1.ini").arg(i), files[i]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3300));  // older than the margin
+    for (std::size_t i = 0; i < files.size(); ++i) writeAs(QStringLiteral("fresh%1.ini").arg(i), files[i]);
+
+    const auto read = [&](const QString& file, const QString& section, const QString& key) {
+        QString buffer;
+        GetPrivateProfileString(section, key, QStringLiteral("DEF"), buffer, 255, path(file));
+        return buffer;
+    };
+    struct CodePageBack {
+        ~CodePageBack() { setProfileCodePage("Windows-1252"); }
+    } back;
+    for (const char* page : {"Windows-1252", "UTF-8"})
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(setProfileCodePage(page));
+        const QString settled = QStringLiteral("settled%1.ini").arg(i);
+        const QString fresh = QStringLiteral("fresh%1.ini").arg(i);
+        read(settled, "P", "k");  // kept from here on
+        const auto diskReads = fileBytesDiskReads();
+        if (i < std::size(readCases) && page == std::string_view("Windows-1252")) {
+            const ReadCase& c = readCases[i];
+            EXPECT_EQ(read(settled, QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.expected)) << c.file;
+        }
+        for (int q = 0; q < 12; ++q) {
+            const QString section = decodeProfileText(name());
+            const QString key = decodeProfileText(name());
+            EXPECT_EQ(read(settled, section, key), read(fresh, section, key))
+                << page << " " << ::testing::PrintToString(files[i].toStdString()) << " [" << section.toStdString() << "] " << key.toStdString();
+        }
+        EXPECT_EQ(fileBytesDiskReads(), diskReads + 12) << "the settled copy was not kept";  // the fresh reads only
+    }
+}
 
 // A file that has not changed for a while is taken from the kept copy after one stat; every
 // kind of change since must still be seen on the next call.
