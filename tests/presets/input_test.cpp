@@ -102,7 +102,9 @@ TEST_P(MaskEntries, TypedOnTheKeypad) {
     if (c.taken) {
         const Variant v = page.SollwertZahl(7)->Value();
         EXPECT_EQ(v.toDouble(), c.value);
-        if (c.value == static_cast<int>(c.value)) EXPECT_EQ(v.kind(), Variant::Kind::Long);
+        if (c.value == static_cast<int>(c.value)) {
+            EXPECT_EQ(v.kind(), Variant::Kind::Long);
+        }
     }
 }
 

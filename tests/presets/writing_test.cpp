@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Writing, AfterwardsNothingIsPendingAndTheFooterAndTimerAreBack) {
     Tessaro& page = showPage();
     pend(page, {1, 5, 7});
+    // The cyclic refresh runs, as it does after Show (the fixture stopped it): the write must
+    // stop it itself.
+    page.TimerZyklus.setEnabled(true);
 
     page.WerteSchreiben();
 
