@@ -109,16 +109,21 @@ TEST_F(PanelSetup, LanguageComesFromTheInstallationsTable) {
     EXPECT_EQ(language::current(), "en");  // a refused code changes nothing
 }
 
-TEST_F(PanelSetup, SampleInstallationIsFoundBesideTheProgram) {
-    QTemporaryDir build;
-    ASSERT_TRUE(QDir(build.path()).mkpath(QStringLiteral("bin")) && QDir(build.path()).mkpath(QStringLiteral("sample")));
-    EXPECT_EQ(defaultInstallationFolder(build.path() + QStringLiteral("/bin")),
-              QDir::cleanPath(build.path() + QStringLiteral("/sample")));
-    // With nothing beside the program, the build's own sample (or nothing) is the answer.
-    QTemporaryDir bare;
-    const QString fallback = defaultInstallationFolder(bare.path());
-    EXPECT_TRUE(fallback.isEmpty() || QFileInfo(fallback).isDir());
-    EXPECT_NE(fallback, QDir::cleanPath(bare.path() + QStringLiteral("/sample")));
+TEST_F(PanelSetup, SampleInstallationIsFoundBesideTheProgramInstalledOrInTheBuild) {
+    QTemporaryDir tree;
+    const QString bin = tree.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const auto folder = [&](const char* relative) { return QDir::cleanPath(tree.path() + u'/' + QLatin1String(relative)); };
+    // Nothing beside the program: the sample installation that this build made.
+    ASSERT_TRUE(QFileInfo(QStringLiteral(TESSARO_BUILD_SAMPLE_DIR)).isDir());
+    EXPECT_EQ(defaultInstallationFolder(bin), QDir::cleanPath(QStringLiteral(TESSARO_BUILD_SAMPLE_DIR)));
+    // Installed under a prefix; then a sample in the program's folder; then one beside it, as in
+    // a build tree: each wins over the ones before.
+    for (const char* relative : {"share/tessaro/sample", "bin/sample", "sample"}) {
+        SCOPED_TRACE(relative);
+        ASSERT_TRUE(QDir().mkpath(folder(relative)));
+        EXPECT_EQ(defaultInstallationFolder(bin), folder(relative));
+    }
 }
 
 }  // namespace

@@ -123,12 +123,17 @@ TEST_F(DataLinkTest, AfterDisconnectOrDestructionNoEventComes) {
     EXPECT_TRUE(l.events.status.empty());
     EXPECT_EQ(server.connectedLinks(), 0);
 
-    // A link released while its news is posted: the posted call dies with it.
+    // A link released while its news is posted: the posted call dies with it. A link that
+    // stays gets the same news in the same turn of the event loop, so the news was posted.
+    ListenedLink stays(DataLinkItems::brandData());
     auto gone = std::make_unique<ListenedLink>(DataLinkItems::brandData());
+    int heardAfterRelease = 0;
+    gone->link->OnNewData.connect([&heardAfterRelease] { ++heardAfterRelease; });
     server.setCell(QStringLiteral("_pp"), QStringLiteral("b4"), "again");
     gone.reset();
     runEventLoop();
-    SUCCEED();
+    EXPECT_EQ(stays.events.data, 1);
+    EXPECT_EQ(heardAfterRelease, 0);
 }
 
 TEST_F(DataLinkTest, ConnectBringsTheFirstDataAndAFailedConnectChangesNothing) {
@@ -167,15 +172,21 @@ TEST_F(DataLinkTest, EventsWaitWhileALibraryBoxIsOpenAndComeOnceAfterwards) {
     runEventLoop();
     EXPECT_EQ(l.events.data, 1);
 
-    // Released while held back: nothing runs when the box closes.
+    // Released while held back: nothing runs when the box closes, while a link that stays
+    // gets the news it held back.
     auto held = std::make_unique<ListenedLink>(DataLinkItems::brandData());
+    int heardAfterRelease = 0;
+    held->link->OnNewData.connect([&heardAfterRelease] { ++heardAfterRelease; });
     {
         ModalBoxScope box;
         server.setCell(QStringLiteral("_pp"), QStringLiteral("b4"), "three");
         runEventLoop();
         held.reset();
     }
-    SUCCEED();
+    runEventLoop();
+    runEventLoop();
+    EXPECT_EQ(l.events.data, 2);
+    EXPECT_EQ(heardAfterRelease, 0);
 }
 
 TEST_F(DataLinkTest, AnUnavailableServerRefusesEveryCallAndTheLinkHearsOfIt) {
