@@ -72,6 +72,38 @@ TEST_F(LineInput, PhysicalKeyboardEditsTheLineInTheCodePage) {
     EXPECT_EQ(page.Sollwert(2)->ForeColor(), kGreen);
 }
 
+// A character typed on the physical keyboard reaches the line as its code in the panel's code
+// page; the ampersand goes through a code of its own. "þ" and "ÿ" (254 and 255 there: 254
+// would read as the ampersand), control characters and characters outside the code page give
+// nothing. The focus key keeps the focus throughout.
+struct TypedCase {
+    const char* name;
+    const char* typed;
+    const char* added;  // to the row's text "Long brand A"
+};
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedCharacters : public LineInput, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCharacters, ReachTheLineInItsCoding) {
+    const TypedCase& c = GetParam();
+    Tessaro& page = openLine(2);
+    physical(QString::fromUtf8(c.typed));
+    EXPECT_EQ(page.EingabeZeile->text(), QStringLiteral("Long brand A") + QString::fromUtf8(c.added));
+    EXPECT_EQ(host->focusWidget(), page.PseudoTaste);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physical, TypedCharacters,
+    ::testing::Values(TypedCase{"lowerCaseLetter", "a", "a"}, TypedCase{"ampersand", "&", "&"},
+                      TypedCase{"umlautsAndSharpS", "\u00e4\u00d6\u00fc\u00df", "\u00e4\u00d6\u00fc\u00df"},
+                      TypedCase{"euroAndTheOtherHighCodes", "\u20ac\u0160\u0153\u2122", "\u20ac\u0160\u0153\u2122"},
+                      TypedCase{"highestCharacter", "\u00fd", "\u00fd"},
+                      TypedCase{"thornIsNoAmpersand", "\u00fe", ""}, TypedCase{"yDiaeresis", "\u00ff", ""},
+                      TypedCase{"controlCharacters", "\x01\t\x1f", ""},
+                      TypedCase{"outsideTheCodePage", "\u0142\u0416", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LineInput, EscapeEndsTheLineWithTheRowsText) {
     Tessaro& page = openLine(3);
     EXPECT_EQ(page.EingabeZeile->MaxLaenge(), 15);
