@@ -186,9 +186,12 @@ bool MqttLink::Shared::connectOnce() {
 void MqttLink::Shared::onConnect(int rc) {
     if (rc != 0) {
         refused = true;
-        pushReport(QStringLiteral("The broker at %1 refuses the link: %2")
-                       .arg(settings.address(), QString::fromUtf8(mosquitto_connack_string(rc))));
-        lastFailure = QStringLiteral("the broker refuses the login");
+        // Once until something else happens: the attempts go on with the doubling wait.
+        const QString failure = QStringLiteral("the broker refuses the login");
+        if (lastFailure != failure)
+            pushReport(QStringLiteral("The broker at %1 refuses the link: %2")
+                           .arg(settings.address(), QString::fromUtf8(mosquitto_connack_string(rc))));
+        lastFailure = failure;
         return;
     }
     accepted = true;

@@ -58,13 +58,14 @@ class Broker {
 public:
     // extra: more lines for the broker's configuration (password_file, acl_file …), with
     // %DIR% standing for the broker's folder.
-    explicit Broker(QString extra = {}) : extra_(std::move(extra)), port_(freePort()) {
+    // startNow false: the test writes the files that the configuration names, then start()s.
+    explicit Broker(QString extra = {}, bool startNow = true) : extra_(std::move(extra)), port_(freePort()) {
         dir_.setAutoRemove(true);
         // The broker drops its rights to the user mosquitto when started as root.
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                QFileDevice::ExeOther);
-        start();
+        if (startNow) start();
     }
     ~Broker() { stop(); }
 
@@ -98,8 +99,7 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!accepts(port_)) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "mosquitto does not listen on port " << port_;
-            ASSERT_EQ(process_.state(), QProcess::Running) << "mosquitto ended: " << log_().toStdString();
-            QThread::msleep(10);
+            ASSERT_FALSE(process_.waitForFinished(10)) << "mosquitto ended: " << log_().toStdString();
         }
     }
 

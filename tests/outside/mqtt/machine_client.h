@@ -18,9 +18,11 @@ namespace test_broker {
 
 class MachineClient {
 public:
-    MachineClient(int port, const QByteArray& subscribe = {}, const char* id = "test-machine") {
+    MachineClient(int port, const QByteArray& subscribe = {}, const char* id = "test-machine", const char* user = nullptr,
+                  const char* password = nullptr) {
         mosquitto_lib_init();
         mosq_ = mosquitto_new(id, true, this);
+        if (user) mosquitto_username_pw_set(mosq_, user, password);
         mosquitto_message_callback_set(mosq_, [](mosquitto*, void* u, const mosquitto_message* m) {
             auto* self = static_cast<MachineClient*>(u);
             std::lock_guard lock(self->mutex_);
