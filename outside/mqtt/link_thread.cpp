@@ -150,7 +150,8 @@ bool MqttLink::Shared::connectOnce() {
             // hang), then a clean goodbye, so that the broker does not wait for the keep-alive.
             for (int i = 0; i < 20 && mosquitto_want_write(h); ++i) mosquitto_loop(h, 10, 1);
             mosquitto_disconnect(h);
-            mosquitto_loop(h, kLoopMs, 1);
+            for (int i = 0; i < 5 && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
+            }
         }
     }
 
