@@ -153,4 +153,47 @@ TEST(SchalterTest, RaisesItsIndexOnlyWhileOperableAndLeavesTheStateToThePage) {
     EXPECT_TRUE(sw.Zustand());
 }
 
+// A key keeps its scaled picture and fitted caption between paints: after a change of caption,
+// picture or size it must look exactly like a key made that way from the start.
+QImage rendered(TouchKey& key) {
+    QImage image(key.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    key.render(&image);
+    return image;
+}
+
+QPixmap filled(QSize size, Qt::GlobalColor colour) {
+    QPixmap pixmap(size);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+TEST(TouchKeyTest, AfterAChangeAKeyLooksLikeANewKeyMadeThatWay) {
+    TouchKey key;
+    key.resize(90, 60);
+    key.setCaption(QStringLiteral("W"));
+    key.setPicture(filled({40, 20}, Qt::red));
+    const QImage first = rendered(key);
+
+    const QString caption = QStringLiteral("Wwwwwwwwwwwwww");
+    const QPixmap picture = filled({20, 40}, Qt::blue);
+    key.setCaption(caption);
+    key.setPicture(picture);
+    TouchKey fresh;
+    fresh.resize(90, 60);
+    fresh.setCaption(caption);
+    fresh.setPicture(picture);
+    EXPECT_EQ(rendered(key), rendered(fresh));
+    EXPECT_NE(rendered(key), first);
+
+    key.resize(140, 40);
+    TouchKey wide;
+    wide.resize(140, 40);
+    wide.setCaption(caption);
+    wide.setPicture(picture);
+    EXPECT_EQ(rendered(key), rendered(wide));
+    key.setPicture(picture);  // the same picture again
+    EXPECT_EQ(rendered(key), rendered(wide));
+}
+
 }  // namespace
