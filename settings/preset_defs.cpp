@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -53,12 +54,36 @@ constexpr PresetColumn columns[presetColumnCount] = {PresetColumn::abs_max, Pres
                                                       PresetColumn::offset_or_bitno, PresetColumn::Max,
                                                       PresetColumn::Min, PresetColumn::Pass};
 
+// The machine type that a load takes, as text and as the number it converts to. The number is
+// converted once per load, not once per row (the conversion parses the text); a text that is
+// no number keeps its failure, raised again by every row that compares a number with it.
+class MachineType {
+public:
+    explicit MachineType(const QString& text) : text_(text) {
+        try {
+            number_ = Variant(text).toDouble();
+        } catch (const Failure& f) {
+            failure_ = f;
+        }
+    }
+    const QString& text() const { return text_; }
+    double number() const {
+        if (failure_) throw *failure_;
+        return number_;
+    }
+
+private:
+    QString text_;
+    double number_ = 0;
+    std::optional<Failure> failure_;
+};
+
 // machine_type = Maschinentyp: text against text exactly, a number against the number of
 // Maschinentyp (text that is no number is a type mismatch); null matches nothing.
-bool machineTypeMatches(const Variant& machineType, const QString& Maschinentyp) {
+bool machineTypeMatches(const Variant& machineType, const MachineType& Maschinentyp) {
     if (machineType.isNull() || machineType.isEmpty()) return false;
-    if (machineType.kind() == Variant::Kind::String) return machineType.toString() == Maschinentyp;
-    return machineType.toDouble() == Variant(Maschinentyp).toDouble();
+    if (machineType.kind() == Variant::Kind::String) return machineType.toString() == Maschinentyp.text();
+    return machineType.toDouble() == Maschinentyp.number();
 }
 
 bool filterMatches(const Variant& varName, const QString& Filter) {
@@ -228,11 +253,12 @@ int16_t INI_Datenbank_Einlesen(const QString& DBDatei, const QString& Maschinent
     });
     if (!read) return 0;
 
+    const MachineType machineType(Maschinentyp);
     int16_t i = 0;
     for (const DatabaseRow& row : rows) {
         bool taken = false;
         p([&] {
-            taken = machineTypeMatches(row.value(QStringLiteral("machine_type")), Maschinentyp) &&
+            taken = machineTypeMatches(row.value(QStringLiteral("machine_type")), machineType) &&
                     filterMatches(row.value(QStringLiteral("var_name")), Filter);
         });
         if (!taken) continue;

@@ -47,6 +47,13 @@ TEST_F(PresetDefs, LoadsTheRowsOfOneMachineTypeInTheirOrder) {
     EXPECT_EQ(load("7"), 0);
     EXPECT_EQ(DefAnzahl, 0);
     EXPECT_TRUE(recorders.log->reports.empty());
+    // A type that is no number fails each row whose number it is compared with (not the null one).
+    EXPECT_EQ(load("A"), 0);
+    ASSERT_EQ(recorders.log->reports.size(), 5u);
+    for (const auto& r : recorders.log->reports) {
+        EXPECT_EQ(r.number, 13);
+        EXPECT_EQ(r.procedure, "INI_Datenbank_Einlesen");
+    }
 }
 
 TEST_F(PresetDefs, TextMachineTypeIsComparedExactly) {
