@@ -19,6 +19,7 @@ ComponentFactories defaults() {
     f.variableAccess = makeEmbeddedVariableAccess;
     f.dataLink = makeEmbeddedDataLink;
     f.messageBox = showModalMessageBox;
+    f.questionBox = showModalQuestionBox;
     return f;
 }
 

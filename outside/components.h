@@ -18,6 +18,9 @@ struct ComponentFactories {
     std::function<std::unique_ptr<StaticVantic>()> dataLink;
     // Shows a modal message box with an OK button and returns when it is closed.
     std::function<void(const QString& text)> messageBox;
+    // Asks a question with two buttons (their texts given) and returns whether the first,
+    // "yes", was pressed; closing the box is "no".
+    std::function<bool(const QString& text, const QString& yes, const QString& no)> questionBox;
 };
 
 // The factories in force; change members to replace a component.

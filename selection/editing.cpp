@@ -4,6 +4,7 @@
 
 #include "common/error_reporting.h"
 #include "selection/brand_store.h"
+#include "selection/running_brand.h"
 
 void Selection::NeuAufnehmen_Click() {
     Procedure p{"NeuAufnehmen_Click"};
@@ -22,6 +23,7 @@ void Selection::Loeschen_Click() {
     // Deleting needs a chosen brand; the button is disabled without one. Without this test a
     // press would still shorten the list by its last brand.
     if (Gewaehlt < 1 || Gewaehlt > Anzahl) return;
+    if (!runningBrandEditConfirmed(*this, Gewaehlt, false)) return;
     // The brands after the chosen one move up one position, in their order.
     p([&] {
         for (int16_t pos = Gewaehlt; pos <= Anzahl - 1; ++pos) Liste(pos) = Liste(pos + 1);
@@ -33,6 +35,7 @@ void Selection::Loeschen_Click() {
 
 void Selection::Uebernehmen_Click() {
     Procedure p{"Uebernehmen_Click"};
+    if (!runningBrandEditConfirmed(*this, Gewaehlt, true)) return;
     p([&] { Liste(Gewaehlt) = NeuerSatz; });
     // The host's values are now stored in the list: they are no longer pending.
     p([&] { events.AllesSchwarz(); });

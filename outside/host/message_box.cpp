@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 void MsgBox(const QString& text) {
     ModalBoxScope scope;
@@ -18,4 +19,21 @@ void showModalMessageBox(const QString& text) {
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no) {
+    ModalBoxScope scope;
+    const auto& ask = componentFactories().questionBox;
+    return ask ? ask(text, yes, no) : false;
+}
+
+bool showModalQuestionBox(const QString& text, const QString& yes, const QString& no) {
+    QMessageBox box(QMessageBox::Question, libraryBaseName(), text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton* noButton = box.addButton(no, QMessageBox::NoRole);
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }

@@ -219,13 +219,13 @@ TEST_F(ChangeLog, AStoredBrandListIsRecordedWithTheBrandsBeforeAndAfter) {
     seed.level = 5;
     showNoting();
     key(6);
-    pick(1);  // BA
+    pick(2);  // BB
     listButton(page->Selection->Loeschen);
     listButton(page->Selection->Ok);
     const auto r = records("brand list");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].oldValue, "2: BA, BB");
-    EXPECT_EQ(r[0].newValue, "1: BB");
+    EXPECT_EQ(r[0].newValue, "1: BA");
     EXPECT_EQ(r[0].level, 5);
     EXPECT_EQ(r[0].taken, true);
 }

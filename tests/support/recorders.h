@@ -44,7 +44,9 @@ private:
 // Installs the recorders for the lifetime of the object and resets the error display state.
 class Recorders {
 public:
-    Recorders() : log(std::make_shared<ReportLog>()), boxes(std::make_shared<QStringList>()) {
+    Recorders()
+        : log(std::make_shared<ReportLog>()), boxes(std::make_shared<QStringList>()),
+          questions(std::make_shared<QStringList>()), answer(std::make_shared<bool>(false)) {
         errorReportingState().FehlerAnzeige.reset();
         errorReportingState().FehlerZaehler = 0;
         auto& f = componentFactories();
@@ -55,6 +57,12 @@ public:
         };
         auto b = boxes;
         f.messageBox = [b](const QString& text) { b->append(text); };
+        auto q = questions;
+        auto a = answer;
+        f.questionBox = [q, a](const QString& text, const QString& yes, const QString& no) {
+            q->append(text + QStringLiteral(" [") + yes + QStringLiteral("/") + no + QStringLiteral("]"));
+            return *a;
+        };
     }
     ~Recorders() {
         errorReportingState().FehlerAnzeige.reset();
@@ -66,4 +74,7 @@ public:
 
     std::shared_ptr<ReportLog> log;
     std::shared_ptr<QStringList> boxes;  // the texts of the message boxes, in order
+    // The questions asked ("text [yes/no]"), in order, and the answer each gets.
+    std::shared_ptr<QStringList> questions;
+    std::shared_ptr<bool> answer;
 };
