@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_F(RunningBrand, DeletingItAsksAndNoKeepsIt) {
+    answer(false);
     showNoting();
     key(6);
     pick(1);
@@ -50,6 +51,7 @@ TEST_F(RunningBrand, DeletingItAsksAndNoKeepsIt) {
 }
 
 TEST_F(RunningBrand, OverwritingItAsksAndYesOverwrites) {
+    answer(false);
     showNoting();
     pickRunningAndTypeOnItsCode();
     listButton(page->Selection->Uebernehmen);

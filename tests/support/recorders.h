@@ -46,7 +46,7 @@ class Recorders {
 public:
     Recorders()
         : log(std::make_shared<ReportLog>()), boxes(std::make_shared<QStringList>()),
-          questions(std::make_shared<QStringList>()), answer(std::make_shared<bool>(false)) {
+          questions(std::make_shared<QStringList>()), answer(std::make_shared<bool>(true)) {
         errorReportingState().FehlerAnzeige.reset();
         errorReportingState().FehlerZaehler = 0;
         auto& f = componentFactories();
@@ -74,7 +74,8 @@ public:
 
     std::shared_ptr<ReportLog> log;
     std::shared_ptr<QStringList> boxes;  // the texts of the message boxes, in order
-    // The questions asked ("text [yes/no]"), in order, and the answer each gets.
+    // The questions asked ("text [yes/no]"), in order, and the answer each gets (yes unless a
+    // test says otherwise, as an operator who confirms).
     std::shared_ptr<QStringList> questions;
     std::shared_ptr<bool> answer;
 };
