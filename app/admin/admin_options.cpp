@@ -28,7 +28,8 @@ QString adminUsageLine() {
 QString adminHelpText() {
     return adminUsageLine() + QStringLiteral(R"(
 
-Maintenance of a Tessaro installation: its INI files and its preset definitions.
+Maintenance of a Tessaro installation: its INI files, its preset definitions, its brand list
+and its change log.
 
 Commands:
   ini get FILE SECTION KEY        Print the value of KEY in [SECTION] of FILE, read as the
@@ -88,7 +89,8 @@ Options:
 
 FILE names are relative to the installation folder, with "\" or "/" between folders and
 without regard to letter case, as the panel resolves them; a name that leads outside the
-installation folder is refused.
+installation folder is refused. --db FILE names another database of the folder for defs,
+brands and log. FILE.csv is a file of this computer, wherever it lies.
 Exit 2: a wrong call (unknown command or option, missing or extra arguments).
 )");
 }

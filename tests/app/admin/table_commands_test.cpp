@@ -237,4 +237,31 @@ TEST_F(Tables, ImportIsLoggedAndTheLogIsListedAndExported) {
     EXPECT_EQ(csv.count("\r\n"), 2);
 }
 
+TEST_F(Tables, TheLogKeepsRecordsForTheDaysItIsToldAndNoLonger) {
+    write("root/Parameter/Program.ini", "[ChangeLog]\r\nKeepDays=30\r\nPanel=Line 3 panel\r\n");
+    brands({{"A", "Alpha", "F", "1"}});
+    ASSERT_EQ(import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nB;Beta;F;2\n").code, 0);
+    {
+        SQLite::Database db(file("root/Parameter/ChangeLog.db").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO ChangeLog (at, what) VALUES ('2000-01-01T00:00:00.000Z', 'timer'),"
+                " (strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-29 days'), 'switch')");
+    }
+    ASSERT_EQ(import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nC;Gamma;F;3\n").code, 0);
+    const Outcome r = run({"log", "list"});
+    EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString();  // two imports and the 29-day-old record
+    EXPECT_FALSE(r.out.contains("2000-01-01"));
+    EXPECT_TRUE(r.out.contains("\tLine 3 panel\t"));
+}
+
+TEST_F(Tables, TheSampleInstallationPassesTheChecksAndItsBrandsMakeTheRoundTrip) {
+    const QString sample = QStringLiteral(TESSARO_SAMPLE_DIR);
+    Outcome r = run({"--root", sample, "defs", "check"}, false);
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    r = run({"--root", sample, "brands", "export", file("sample.csv")}, false);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = run({"--root", sample, "brands", "import", file("sample.csv"), "--dry-run"}, false);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.contains("0 added, 0 changed, 0 removed, 0 refused")) << r.err.toStdString();
+}
+
 }  // namespace

@@ -20,4 +20,7 @@ INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_m
 VALUES (1, 'timer', 0, 0, 600, 30, 240, 3, 'manual downtime timer (s)');
 INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, Pass, description)
 VALUES (1, 'speed', 2, 0, 1200, 100, 900, 4, 'line speed (m/min), offset 2');
+-- Every machine type has the page's three definitions (tessaro-admin defs check).
+INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, Pass, description)
+VALUES (1, 'manuell', 0, 0, 1, 0, 1, 2, 'manual downtime reasons');
 COMMIT;
