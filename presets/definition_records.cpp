@@ -65,5 +65,7 @@ DefinitionRecords::~DefinitionRecords() {
             });
         }
     });
-    for (const Change& c : changes_) change_log::append(c.record);
+    std::vector<change_log::Record> records;
+    for (const Change& c : changes_) records.push_back(c.record);
+    change_log::append(std::move(records));
 }

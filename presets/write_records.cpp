@@ -65,6 +65,12 @@ bool sameValue(const QString& sent, const QString& reported) {
     return a && b ? x == y : sent == reported;
 }
 
+void appendAll(const std::vector<SentValue>& values) {
+    std::vector<change_log::Record> records;
+    for (const SentValue& v : values) records.push_back(v.record);
+    change_log::append(std::move(records));
+}
+
 }  // namespace
 
 WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
@@ -151,7 +157,7 @@ void WriteRecords::finish() {
     if (ms > 0) {
         new ReadbackCheck(page_, std::move(values_), ms);
     } else {
-        for (const SentValue& v : values_) change_log::append(v.record);
+        appendAll(values_);
     }
     values_.clear();
 }
@@ -168,7 +174,7 @@ ReadbackCheck::ReadbackCheck(Tessaro& page, std::vector<SentValue> values, int r
 ReadbackCheck::~ReadbackCheck() {
     // Ended early (the page went away, or the next write came): the records as not checked.
     if (!done_) {
-        for (const SentValue& v : values_) change_log::append(v.record);
+        appendAll(values_);
     }
 }
 
@@ -206,9 +212,9 @@ void ReadbackCheck::tick() {
 void ReadbackCheck::end(bool timedOut) {
     done_ = true;
     timer_->setEnabled(false);
+    appendAll(values_);
     QStringList lines;
     for (const SentValue& v : values_) {
-        change_log::append(v.record);
         if (!timedOut || !v.record.taken.has_value() || *v.record.taken) continue;
         QString machine = QString::number(v.record.machine);
         silently([&] { machine = page_.state().MaschinenBez(v.record.machine) + QStringLiteral(" (") + machine + QLatin1Char(')'); });

@@ -125,14 +125,23 @@ void writePending(const QString& fileName) {
 }  // namespace
 
 bool append(Record record) {
+    std::vector<Record> records;
+    records.push_back(std::move(record));
+    return append(std::move(records));
+}
+
+bool append(std::vector<Record> records) {
     State& s = state();
+    if (records.empty()) return true;
     try {
-        if (!record.when.isValid()) record.when = QDateTime::currentDateTimeUtc();
-        if (record.panel.isEmpty()) record.panel = settings().panel;
-        s.pending.push_back(std::move(record));
-        if (s.pending.size() > heldBackCapacity) {
-            s.pending.pop_front();
-            ++s.dropped;
+        for (Record& record : records) {
+            if (!record.when.isValid()) record.when = QDateTime::currentDateTimeUtc();
+            if (record.panel.isEmpty()) record.panel = settings().panel;
+            s.pending.push_back(std::move(record));
+            if (s.pending.size() > heldBackCapacity) {
+                s.pending.pop_front();
+                ++s.dropped;
+            }
         }
         const QString fileName = sharedFileService().ResolveFileName(kFile);
         writePending(fileName);

@@ -49,6 +49,9 @@ struct Record {
 // Appends a record to the installation's log. Never throws. Returns whether the record (and
 // any held back before it) reached the file.
 bool append(Record record);
+// The same for the records of one write, in one transaction: a log that is busy or cannot be
+// written costs the write one wait, not one per value.
+bool append(std::vector<Record> records);
 
 // Records of a log file (full name), oldest first: those at or after `since` (when set) whose
 // `what` equals `whatFilter` (when not empty). Throws a Failure when the file cannot be read.
