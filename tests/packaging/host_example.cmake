@@ -3,7 +3,8 @@
 # against it, then runs them: the installed package alone must carry a host application
 # (headers, CMake package, library, sample installation).
 #
-# cmake -DBUILD_DIR=... -DEXAMPLE_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -P host_example.cmake
+# cmake -DBUILD_DIR=... -DEXAMPLE_DIR=... -DSOURCE_DIR=... -DGENERATOR=... [-DHOST_LINK_FLAGS=...]
+#       -P host_example.cmake
 # It works in a new folder of the system's temporary folder (outside both trees, so that the
 # check below means something) and removes it when all went well.
 function(run)
@@ -25,7 +26,8 @@ set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 file(COPY ${EXAMPLE_DIR}/ DESTINATION ${WORK_DIR}/source)
 run(${CMAKE_COMMAND} -S ${WORK_DIR}/source -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_EXE_LINKER_FLAGS=${HOST_LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
 # Nothing of the host's build reaches into the library's source or build tree.
