@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString file = fuzz::writeScratch(QStringLiteral("Program.ini"), p[3]);
     const QString section = trimmed(printable(p[0], "[]=", false));
     QString key = trimmed(printable(p[1], "=", false));
-    while (key.startsWith(u'[')) key.remove(0, 1);
-    key = trimmed(key);
+    // A key that starts with "[" would write a header line.
+    while (key.startsWith(u'[')) key = trimmed(key.mid(1));
     const QString value = printable(p[2], "", true);
 
     // Reading any file, for the names as given and as a caller of ours gives them.

@@ -1,5 +1,6 @@
 #include "outside/profile/code_page.h"
 
+#include <QStringDecoder>
 
 #include <array>
 
@@ -67,7 +68,14 @@ QString profileCodePage() {
 QString decodeProfileText(const QByteArray& bytes) {
     switch (current()) {
     case CodePage::Latin1: return QString::fromLatin1(bytes);
-    case CodePage::Utf8: return QString::fromUtf8(bytes);
+    case CodePage::Utf8: {
+        // QString::fromUtf8 drops a byte-order mark at the start of what it decodes: a line
+        // that begins with one in the middle of a file (two files put together) would lose it
+        // and read as a key that its bytes are not. The file's own mark is skipped by the
+        // readers, before any line is decoded.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
     case CodePage::Windows1252: break;
     }
     return decode1252(bytes);

@@ -178,6 +178,25 @@ TEST_F(IniImage, LookUpsAgreeWithTheRuleOnRandomFiles) {
     }
 }
 
+// Two files put together: the second one's byte-order mark stands at the start of a line in
+// the middle. Only the file's own first mark is skipped; a line that begins with another is
+// neither a header nor an entry, in every code page.
+TEST_F(IniImage, AByteOrderMarkInsideTheFileBelongsToItsLine) {
+    struct CodePageBack {
+        ~CodePageBack() { setProfileCodePage("Windows-1252"); }
+    } back;
+    const QByteArray file = "\xEF\xBB\xBF[A]\r\nk=1\r\n\xEF\xBB\xBF[B]\r\nk=2\r\n[C]\r\n\xEF\xBB\xBFk=3\r\nk=4\r\n";
+    for (const char* page : {"Windows-1252", "UTF-8", "ISO-8859-1"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(setProfileCodePage(page));
+        ASSERT_TRUE(open(file));
+        EXPECT_EQ(InputIniString(QStringLiteral("A"), QStringLiteral("k"), false), "1");
+        EXPECT_EQ(InputIniString(QStringLiteral("B"), QStringLiteral("k"), false), "");
+        EXPECT_EQ(InputIniString(QStringLiteral("C"), QStringLiteral("k"), false), "4");
+        CloseIni();
+    }
+}
+
 TEST_F(IniImage, MissingEntryIsReportedOnlyWhenAsked) {
     ASSERT_TRUE(open("[Footer]\r\nF3=x\r\n"));
     EXPECT_EQ(InputIniString("Footer", "F9", false), "");
