@@ -196,16 +196,23 @@ std::shared_ptr<const ProfileIndex> indexOf(const QByteArray& bytes) {
     return index;
 }
 
-// The asked name as the index holds names: trimmed, lower-cased ASCII bytes; none for a name
-// with other characters or a NUL, which the index cannot answer.
-std::optional<QByteArray> indexName(const Name& name) {
-    QByteArray bytes;
-    bytes.reserve(name.text().size());
-    for (QChar c : name.text()) {
-        if (c.unicode() >= 0x80 || c.unicode() == 0) return std::nullopt;
-        bytes.append(static_cast<char>(c.toLatin1()));
+// The asked name as the index holds names: trimmed as Name trims it, lower-cased ASCII bytes,
+// made in one allocation; none for a name with other characters or a NUL, which the index
+// cannot answer.
+std::optional<QByteArray> indexName(const QString& name) {
+    const QChar* chars = name.constData();
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && chars[begin].unicode() < 0x80 && isBlank(static_cast<char>(chars[begin].unicode()))) ++begin;
+    while (end > begin && chars[end - 1].unicode() < 0x80 && isBlank(static_cast<char>(chars[end - 1].unicode()))) --end;
+    QByteArray bytes(end - begin, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80 || c == 0) return std::nullopt;
+        *out++ = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     }
-    return bytes.toLower();
+    return bytes;
 }
 
 // The value as findValue finds it, through the index.
@@ -236,35 +243,40 @@ bool endsWithLineEnd(const QByteArray& bytes) {
 
 uint32_t GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                  QString& buffer, uint32_t size, const QString& fileName, const struct stat* seen) {
-    qsizetype kept = defaultValue.size();
-    while (kept > 0 && defaultValue[kept - 1] == QLatin1Char(' ')) --kept;
-    QString result = defaultValue.left(kept);
+    std::optional<QString> result;
     QByteArray bytes;
     FileDerived derived;
     if (readFileBytes(fileName, bytes, false, &derived, seen) == FileRead::Ok) {
-        const Name sectionName(section);
-        const Name keyName(key);
         // A kept copy gets its index on its first read; bytes that are not kept are read line
         // by line.
         if (!derived) derived = derivedFrom(fileName, bytes, [&] { return FileDerived(indexOf(bytes)); });
         const auto index = std::static_pointer_cast<const ProfileIndex>(derived);
-        const auto s = indexName(sectionName);
-        const auto k = indexName(keyName);
+        std::optional<QByteArray> s;
+        std::optional<QByteArray> k;
+        if (index && index->usable) {
+            s = indexName(section);
+            k = indexName(key);
+        }
         std::optional<QString> value;
-        if (index && index->usable && s && k) {
+        if (s && k) {
             value = indexedValue(bytes, *index, *s, *k);
         } else {
-            value = findValue(bytes, sectionName, keyName);
+            value = findValue(bytes, Name(section), Name(key));
         }
         if (value) result = unquote(*value);
+    }
+    if (!result) {
+        qsizetype kept = defaultValue.size();
+        while (kept > 0 && defaultValue[kept - 1] == QLatin1Char(' ')) --kept;
+        result = defaultValue.left(kept);
     }
     if (size == 0) {
         buffer.clear();
         return 0;
     }
-    if (static_cast<uint32_t>(result.size()) > size - 1) result.truncate(static_cast<qsizetype>(size - 1));
-    buffer = result;
-    return static_cast<uint32_t>(result.size());
+    if (static_cast<uint32_t>(result->size()) > size - 1) result->truncate(static_cast<qsizetype>(size - 1));
+    buffer = std::move(*result);
+    return static_cast<uint32_t>(buffer.size());
 }
 
 int32_t WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
