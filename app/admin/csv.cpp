@@ -37,11 +37,29 @@ QChar separatorOf(const QString& text) {
     return kSeparator;
 }
 
+// Whether the text after its leading apostrophes begins as a formula does.
+bool formulaStart(const QString& field, qsizetype from) {
+    while (from < field.size() && field[from] == QLatin1Char('\'')) ++from;
+    if (from >= field.size()) return false;
+    const QChar c = field[from];
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
 }  // namespace
+
+QString guardFormula(const QString& field) {
+    return formulaStart(field, 0) ? QLatin1Char('\'') + field : field;
+}
+
+QString unguardFormula(const QString& field) {
+    return field.startsWith(QLatin1Char('\'')) && formulaStart(field, 1) ? field.mid(1) : field;
+}
 
 QString line(const QStringList& fields, QChar separator) {
     QStringList out;
-    for (const QString& field : fields) {
+    for (const QString& text : fields) {
+        const QString field = guardFormula(text);
         if (!needsQuotes(field, separator)) {
             out << field;
             continue;
@@ -71,7 +89,7 @@ std::optional<Table> parse(const QByteArray& bytes, QString& why) {
     int lineNumber = 1;
     row.line = 1;
     const auto endRow = [&] {
-        row.fields << field;
+        row.fields << unguardFormula(field);
         field.clear();
         fieldQuoted = false;
         // A line that holds nothing (a blank line, or only separators) is not a row.
@@ -98,7 +116,7 @@ std::optional<Table> parse(const QByteArray& bytes, QString& why) {
         if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
             quoted = fieldQuoted = true;
         } else if (c == table.separator) {
-            row.fields << field;
+            row.fields << unguardFormula(field);
             field.clear();
             fieldQuoted = false;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {

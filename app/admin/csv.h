@@ -14,7 +14,15 @@ namespace csv {
 
 inline constexpr QChar kSeparator = QLatin1Char(';');
 
-// One line (without its line end) with fields quoted where needed.
+// A spreadsheet runs a field that begins with "=", "+", "-", "@", a tab or a carriage return
+// as a formula. Written, such a field gets a leading "'" (which spreadsheets show as text and
+// drop when they save); read, one leading "'" before such a field is removed again. Fields that
+// already begin with "'" before one of those characters get one more, so that every text
+// comes back as it was written.
+QString guardFormula(const QString& field);
+QString unguardFormula(const QString& field);
+
+// One line (without its line end) with fields quoted where needed and guarded.
 QString line(const QStringList& fields, QChar separator = kSeparator);
 // A whole file: byte-order mark, then each line with CR LF.
 QByteArray document(const std::vector<QStringList>& lines, QChar separator = kSeparator);

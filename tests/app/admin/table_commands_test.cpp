@@ -2,6 +2,7 @@
 // the change log's list and export.
 #include "admin_fixture.h"
 
+#include <QStandardPaths>
 #include <QStringConverter>
 
 namespace {
@@ -111,18 +112,21 @@ TEST_F(Tables, ExportThenImportGivesTheSameTableAndTheSameBytes) {
     brands({{"Aurel KS", "Aurel King Size Filter", "Nordmarken", "100101"},
             {"Müller; \"Gold\"", "Grüße, aus Köln", "", ""},
             {"مارلبورو", "مارلبورو أحمر", "شركة", "٣٠٠"},
-            {"  Blank  ", "x", "Ostsee Tabak", "0042"}});
+            {"  Blank  ", "x", "Ostsee Tabak", "0042"},
+            // Texts that a spreadsheet would run as formulas are written as text.
+            {"=1+2", "'=HYPERLINK(0)", "@SUM(A1)", "-100"}});
     const std::string before = table();
     Outcome r = run({"brands", "export", file("a.csv")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QByteArray a = read("a.csv");
     EXPECT_TRUE(a.startsWith("\xEF\xBB\xBF" "BrandNameShort;BrandNameLong;CompanyName;BrandCode\r\n")) << a.toStdString();
     EXPECT_TRUE(a.contains("\"Müller; \"\"Gold\"\"\";Grüße, aus Köln;;\r\n")) << a.toStdString();
+    EXPECT_TRUE(a.contains("\r\n'=1+2;''=HYPERLINK(0);'@SUM(A1);'-100\r\n")) << a.toStdString();
 
     brands({});
     r = import(a);
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("4 added, 0 changed, 0 removed, 0 refused")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("5 added, 0 changed, 0 removed, 0 refused")) << r.err.toStdString();
     EXPECT_EQ(table(), before);
     ASSERT_EQ(run({"brands", "export", file("b.csv")}).code, 0);
     EXPECT_EQ(read("b.csv"), a);
@@ -262,6 +266,43 @@ TEST_F(Tables, TheSampleInstallationPassesTheChecksAndItsBrandsMakeTheRoundTrip)
     r = run({"--root", sample, "brands", "import", file("sample.csv"), "--dry-run"}, false);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.err.contains("0 added, 0 changed, 0 removed, 0 refused")) << r.err.toStdString();
+}
+
+TEST_F(Tables, ImportReadsTheFormsThatSpreadsheetsSave) {
+    const std::string expected = "'Kö \"1\"'|'Long; one'|'F'|''|'kept'|\n'B'|'Beta'|''|'2'|'kept'|\n";
+    const QByteArray forms[] = {
+        "BrandNameShort;BrandNameLong;CompanyName;BrandCode\r\n\"K\xC3\xB6 \"\"1\"\"\";\"Long; one\";F;\r\nB;Beta;;2\r\n",
+        "\xEF\xBB\xBF" "BrandNameShort,BrandNameLong,CompanyName,BrandCode\n\"K\xC3\xB6 \"\"1\"\"\",Long; one,F,\n\nB,Beta,,2",
+        "BrandNameShort\tBrandNameLong\tCompanyName\tBrandCode\r\"K\xF6 \"\"1\"\"\"\tLong; one\tF\t\rB\tBeta\t\t2\r\r",
+        "brandnamelong;BRANDNAMESHORT;BrandCode;CompanyName\n\"Long; one\";\"K\xC3\xB6 \"\"1\"\"\";;F\n;;;\nBeta;B;2;\n",
+    };
+    for (const QByteArray& csv : forms) {
+        brands({});
+        const Outcome r = import(csv);
+        EXPECT_EQ(r.code, 0) << csv.toStdString() << "\n" << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(table(), expected) << csv.toStdString();
+    }
+}
+
+TEST_F(Tables, AFileThatCalcOpenedAndSavedImportsAsTheSameTable) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) GTEST_SKIP() << "soffice (Debian's libreoffice-calc-nogui) is not installed";
+    brands({{"Müller", "Grüße; \"aus\" Köln", "", "007"}, {"مارلبورو", "أحمر", "شركة", "-100"}, {"=1+2", "x", "F", "@A1"}});
+    const std::string before = table();
+    ASSERT_EQ(run({"brands", "export", file("brands.csv")}).code, 0);
+    // Opened as UTF-8 with ";" between fields and every column as text, saved the same way.
+    QProcess calc;
+    calc.start(soffice, {"-env:UserInstallation=file://" + file("profile"), "--headless",
+                         "--infilter=Text - txt - csv (StarCalc):59,34,76,1,1/2/2/2/3/2/4/2",
+                         "--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1", "--outdir", file("calc"),
+                         file("brands.csv")});
+    ASSERT_TRUE(calc.waitForFinished(120000));
+    const QByteArray saved = read("calc/brands.csv");
+    ASSERT_NE(saved, "<missing>") << calc.readAll().toStdString();
+    brands({});
+    const Outcome r = import(saved);
+    EXPECT_EQ(r.code, 0) << saved.toStdString() << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(table(), before) << saved.toStdString();
 }
 
 }  // namespace
