@@ -11,19 +11,27 @@
 # BUILD_DIR chooses the build folder (default: build); a new one is set up for Ninja unless
 # CMAKE_GENERATOR says otherwise. PANEL_PROGRAM names an already built tessaro-panel to run
 # instead: then nothing is installed or built.
+# The program runs in the folder the script was started from, so that relative names given to
+# it (--root, --screenshot) and PANEL_PROGRAM and SCREENSHOT_DIR mean what they say there.
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 if [ -n "${PANEL_PROGRAM:-}" ]; then
   panel=$PANEL_PROGRAM
+  # A path is taken from where the script was started; a bare name is looked up in PATH.
+  case $panel in */*) panel=$(cd "$caller" && realpath -m "$panel") ;; esac
 else
   bash scripts/setup.sh
   export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
   echo "run-panel: building tessaro-panel into $(pwd)/$build"
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j "$(nproc)" --target tessaro-panel
-  panel="$build/bin/tessaro-panel"
+  panel=$(realpath -m "$build/bin/tessaro-panel")
 fi
+out=$(realpath -m "$build/screenshots")
+if [ -n "${SCREENSHOT_DIR:-}" ]; then out=$(cd "$caller" && realpath -m "$SCREENSHOT_DIR"); fi
+cd "$caller"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-panel: starting $panel"
@@ -55,7 +63,6 @@ if [ -n "$screenshot" ]; then
   echo "  $screenshot"
   exit 0
 fi
-out=$(realpath -m "${SCREENSHOT_DIR:-$build/screenshots}")
 mkdir -p "$out"
 for width in "${widths[@]}"; do
   [ "$language" = de ] && language=

@@ -198,4 +198,37 @@ TEST(PanelProgram, RunPanelScriptHonoursTheOptions) {
     EXPECT_EQ(QImage(asked, "PNG").size(), QSize(800, 600));
 }
 
+// Relative names mean what they say in the folder the script is started from, not in the
+// repository it lives in: the screenshot, the screenshot folder and the program itself.
+TEST(PanelProgram, RunPanelScriptTakesRelativeNamesFromWhereItIsStarted) {
+    QTemporaryDir dir;
+    const QString program = QStringLiteral(TESSARO_PANEL_PROGRAM);
+    ASSERT_TRUE(QFile::link(program, dir.filePath(QStringLiteral("panel"))));
+    const QString repository = QFileInfo(QStringLiteral(TESSARO_RUN_PANEL_SCRIPT)).absolutePath() + QStringLiteral("/..");
+    const auto script = [&](const QStringList& options) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("PANEL_PROGRAM"), QStringLiteral("./panel"));
+        environment.insert(QStringLiteral("SCREENSHOT_DIR"), QStringLiteral("shots"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("bash"), QStringList{QStringLiteral(TESSARO_RUN_PANEL_SCRIPT)} << options);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    script({"--width", "800"});
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("shots/panel-800.png")), "PNG").size(), QSize(800, 600));
+    script({"--screenshot", "mine.png", "--width", "1024"});
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("mine.png")), "PNG").size(), QSize(1024, 768));
+    // Nothing went into the repository instead (and nothing is left there if it did).
+    for (const char* stray : {"mine.png", "shots"}) {
+        const QString there = repository + u'/' + QLatin1String(stray);
+        EXPECT_FALSE(QFileInfo::exists(there)) << there.toStdString();
+        QFile::remove(there);
+        if (QFileInfo(there).isDir()) QDir(there).removeRecursively();
+    }
+}
+
 }  // namespace
