@@ -22,11 +22,23 @@ namespace {
 
 QString numberText(double number) { return QString::number(number, 'g', 15); }
 
-// A description that spans several lines still makes one line.
+// A description that spans several lines still makes one line. Besides the line ends, the
+// window's document starts a new paragraph at the paragraph separator and at its frame marks
+// (U+FDD0, U+FDD1), which a brand name from the database may carry: each becomes a blank, so
+// that every report stays one paragraph, the one that its repeats update.
 QString oneLine(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case 0x2028:  // line separator
+        case 0x2029:  // paragraph separator
+        case 0xFDD0:
+        case 0xFDD1: c = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
     return text;
 }
 

@@ -136,6 +136,22 @@ TEST_F(QtErrorDisplay, ARepeatedFailureIsOneLineWithItsCountAndLatestTime) {
 // The operator works on the page while reports arrive: the display comes up where it is told
 // (below the page's rows), above its window, and neither takes the focus nor comes back to
 // the front for the next report.
+// A description may carry what the window's document takes for a new paragraph (a brand
+// name from the database with a paragraph separator): the report stays one line, and a
+// later repeat updates its own line, not a piece of another.
+TEST_F(QtErrorDisplay, AReportWithAParagraphSeparatorStaysOneLine) {
+    ::testing::internal::CaptureStderr();
+    Procedure{"Ok_Click"}([] { throw Failure(30019, QStringLiteral("brand 'A\u2029B' refused")); });
+    Procedure{"WerteLesen"}([] { throw Failure::overflow(); });
+    Procedure{"WerteLesen"}([] { throw Failure::overflow(); });
+    ::testing::internal::GetCapturedStderr();
+    const QStringList lines = listed(errorWindow());
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("brand 'A B' refused  "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QLatin1String("  6  Overflow  "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QLatin1String("(2 times since "))) << lines[1].toStdString();
+}
+
 TEST_F(QtErrorDisplay, ComesUpAtItsPlaceWithoutTakingTheFocus) {
     QWidget panel;
     panel.setGeometry(0, 0, 800, 600);
