@@ -36,6 +36,7 @@ cat >"$work/mosquitto.conf" <<CONF
 listener $port 127.0.0.1
 allow_anonymous true
 persistence false
+set_tcp_nodelay true
 CONF
 "$broker_program" -c "$work/mosquitto.conf" &
 pids+=($!)

@@ -67,6 +67,7 @@ bool LineMachine::start(QString& why) {
         }
     }
     mosquitto_reconnect_delay_set(mosq_, 1, 4, true);
+    mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(mosq_, [](mosquitto* m, void* u, int rc) {
         auto* self = static_cast<LineMachine*>(u);
         if (rc != 0) {

@@ -80,6 +80,8 @@ bool MqttLink::Shared::connectOnce() {
     }
     mosquitto_threaded_set(h, true);
     mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Commands are small and want to go at once, not wait for the peer's delayed ACK.
+    mosquitto_int_option(h, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) { sharedOf(u)->onConnect(rc); });
     mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) { sharedOf(u)->onSubscribed(); });
     mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) { sharedOf(u)->onPublished(mid); });

@@ -79,7 +79,7 @@ public:
     void start() {
         const QString program = mosquittoProgram();
         ASSERT_FALSE(program.isEmpty()) << "the mosquitto broker is not installed (scripts/setup.sh installs it)";
-        QString config = QStringLiteral("listener %1 127.0.0.1\npersistence false\nlog_dest file %2/broker.log\n")
+        QString config = QStringLiteral("listener %1 127.0.0.1\npersistence false\nset_tcp_nodelay true\nlog_dest file %2/broker.log\n")
                              .arg(port_)
                              .arg(dir_.path());
         if (!extra_.contains(QLatin1String("allow_anonymous"))) config += QStringLiteral("allow_anonymous true\n");
