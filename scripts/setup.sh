@@ -31,8 +31,9 @@ packages=(
   # The VNC test grabs a frame of the panel with a VNC client, both in a network namespace of
   # their own whose loopback it brings up (ip).
   vncsnapshot iproute2
-  # The plant link: the MQTT client library, and the broker that its tests start themselves.
-  libmosquitto-dev mosquitto
+  # The plant link: the MQTT client library, and the broker that its tests start themselves;
+  # openssl makes the certificates of the TLS test.
+  libmosquitto-dev mosquitto openssl
 )
 missing=()
 for p in "${packages[@]}"; do
