@@ -35,14 +35,14 @@ QString shortNames(const Brands& brands) {
 }  // namespace
 
 BrandListRecord::BrandListRecord(const Selection& list, const QString& fullFileName) : list_(list), file_(fullFileName) {
-    read_ = !silently([&] { before_ = shortNames(tableBrands(file_)); });
+    read_ = !silently([&] { before_ = tableBrands(file_); });
 }
 
 BrandListRecord::~BrandListRecord() {
     change_log::Record r;
     r.what = change_log::what::brandList;
     r.value = QStringLiteral("Parameter\\Brand.mdb");
-    r.oldValue = read_ ? before_ : QString();
+    r.oldValue = read_ ? shortNames(before_) : QString();
     silently([&] { r.level = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger(); });
     Brands wanted;
     silently([&] {
@@ -54,9 +54,13 @@ BrandListRecord::~BrandListRecord() {
     });
     r.newValue = shortNames(wanted);
     r.sent = true;
+    // A table of more than the list's capacity keeps the rows that the list never held, after
+    // the list's own (the store appends nothing then: the list is full or shorter).
+    Brands expected = wanted;
+    if (read_) expected += before_.mid(kListCapacity);
     Brands stored;
     if (!silently([&] { stored = tableBrands(file_); })) {
-        r.taken = stored == wanted;
+        r.taken = stored == expected;
         if (!*r.taken) r.reported = shortNames(stored);
     }
     change_log::append(r);

@@ -3,6 +3,7 @@
 // refused value falls back to column by column, a refused delete keeps that row, and the
 // operator is told in a box whenever the list is not stored as it stands.
 #include "outside/database/database.h"
+#include "settings/change_log.h"
 #include "tests/selection/selection_fixture.h"
 
 #include <QTest>
@@ -277,6 +278,13 @@ TEST_F(StoreRefusals, AHundredRowsAreAFullListNotTooMany) {
     expected.push_back(brand(101));
     EXPECT_EQ(install.readBrands(), expected);
     EXPECT_EQ(reportedProcedures(), QStringList{"AuswahlEinlesen"});
+    // The change log has the list as taken: the table holds it, and the row it never held.
+    const auto logged = change_log::read(install.dir.filePath(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt,
+                                         change_log::what::brandList);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1].oldValue.left(5), QStringLiteral("101: "));
+    EXPECT_EQ(logged[1].newValue.left(5), QStringLiteral("100: "));
+    EXPECT_EQ(logged[1].taken, true) << logged[1].reported.toStdString();
 }
 
 }  // namespace
