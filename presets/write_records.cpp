@@ -13,6 +13,8 @@
 #include "presets/tessaro.h"
 #include "settings/ini_profile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kObjectName = QStringLiteral("ReadbackCheck");
@@ -26,7 +28,8 @@ int readbackMs() {
                                         QStringLiteral("Parameter\\Program.ini"), true, false)
                               .trimmed()
                               .toInt(&ok);
-        if (ok && value >= 0) ms = value;
+        // At most an hour: a longer wait reports nothing an operator could still connect to key 10.
+        if (ok && value >= 0) ms = std::min(value, kLongestReadbackMs);
     });
     return ms;
 }

@@ -29,6 +29,7 @@ class Timer;
 
 inline constexpr int kReadbackPollMs = 250;
 inline constexpr int kDefaultReadbackMs = 5000;
+inline constexpr int kLongestReadbackMs = 3600 * 1000;
 
 // One value that WerteSchreiben sends, with how to read it back.
 struct SentValue {
