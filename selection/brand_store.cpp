@@ -13,10 +13,11 @@
 
 namespace {
 
-// A rowid as a bound value: a Long where it fits, else a Double (exact up to 2^53).
+// A rowid as a bound value: a Long where it fits, else its decimal text, which the rowid's
+// integer affinity compares as the exact 64-bit number (a Double would merge rowids beyond 2^53).
 Variant rowidValue(int64_t rowid) {
     if (rowid >= INT32_MIN && rowid <= INT32_MAX) return Variant(static_cast<int32_t>(rowid));
-    return Variant(static_cast<double>(rowid));
+    return Variant(QString::number(rowid));
 }
 
 // The four columns, in the order in which a row is read and written.
@@ -65,10 +66,12 @@ void changeOneRow(Database& db, const char* sql, const std::vector<Variant>& val
     if (db.execute(sql, values) == 0) throw ignoredChangeFailure();
 }
 
-// One row of the list to write: an existing row (rowid) to overwrite, or one to append (0).
+// One row of the list to write: an existing row (its rowid, which may be any 64-bit number,
+// 0 and negative ones included) to overwrite or, at position 0, to delete; or, without a
+// rowid, one to append.
 struct RowWrite {
     int16_t position;
-    int64_t rowid;
+    std::optional<int64_t> rowid;
 };
 
 // The outcome of one attempt at a row.
@@ -108,9 +111,9 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
     const std::vector<Variant> values{Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3])};
     try {
         db.savepoint([&] {
-            if (w.rowid != 0) {
+            if (w.rowid) {
                 std::vector<Variant> withId = values;
-                withId.push_back(rowidValue(w.rowid));
+                withId.push_back(rowidValue(*w.rowid));
                 changeOneRow(db,
                              "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
                              "WHERE rowid = ?",
@@ -132,12 +135,8 @@ Attempt attemptRow(Database& db, const RowWrite& w, const BrandRecord& r) {
     }
     try {
         db.savepoint([&] {
-            int64_t rowid = w.rowid;
-            if (rowid == 0) {
-                changeOneRow(db, "INSERT INTO Brand DEFAULT VALUES");
-                rowid = db.lastInsertRowid();
-            }
-            setColumnByColumn(db, rowid, w, r, a);
+            if (!w.rowid) changeOneRow(db, "INSERT INTO Brand DEFAULT VALUES");
+            setColumnByColumn(db, w.rowid ? *w.rowid : db.lastInsertRowid(), w, r, a);
         });
         a.done = true;
     } catch (const Failure& e) {
@@ -201,7 +200,7 @@ void breakKeyCycles(Database& db, const SelectionState& s, Pending& pending, Sto
         progress = false;
         for (std::size_t i = 0; i < pending.size() && !progress; ++i) {
             const RowWrite parked = pending[i].first;
-            if (parked.rowid == 0 || !refusedForKey(pending[i].second)) continue;
+            if (!parked.rowid || !refusedForKey(pending[i].second)) continue;
             Pending trial = pending;
             trial.erase(trial.begin() + static_cast<std::ptrdiff_t>(i));
             Stored trialStored;
@@ -210,7 +209,7 @@ void breakKeyCycles(Database& db, const SelectionState& s, Pending& pending, Sto
                     changeOneRow(db,
                                  "UPDATE Brand SET BrandNameShort = NULL, BrandNameLong = NULL, CompanyName = NULL, "
                                  "BrandCode = NULL WHERE rowid = ?",
-                                 {rowidValue(parked.rowid)});
+                                 {rowidValue(*parked.rowid)});
                     retryPending(db, s, trial, trialStored);
                     Attempt a = attemptRow(db, parked, s.Liste(parked.position));
                     if (!a.done) throw NotPlaced{};
@@ -239,7 +238,7 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     Stored stored;
     for (const RowWrite& w : writes) {
         if (w.position == 0) {
-            deleteRow(db, w.rowid, outcome, p);
+            deleteRow(db, *w.rowid, outcome, p);
             continue;
         }
         Attempt a = attemptRow(db, w, s.Liste(w.position));
@@ -249,8 +248,8 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     // Overwrites are tried again from the last to the first: brands that moved up wait for the
     // row below them, and the last of them is freed first (by a delete or a new code). Appends
     // follow in list order, so that the table keeps them in the list's order.
-    std::stable_partition(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid != 0; });
-    const auto appends = std::find_if(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid == 0; });
+    std::stable_partition(refused.begin(), refused.end(), [](const auto& e) { return e.first.rowid.has_value(); });
+    const auto appends = std::find_if(refused.begin(), refused.end(), [](const auto& e) { return !e.first.rowid; });
     std::reverse(refused.begin(), appends);
     retryPending(db, s, refused, stored);
     breakKeyCycles(db, s, refused, stored);
@@ -264,7 +263,7 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     for (const auto& [w, f] : refused) {
         const QString what = QStringLiteral("The brand table refuses brand %1 as a whole, and %2")
                                  .arg(brandName(w.position, s.Liste(w.position)),
-                                      w.rowid != 0 ? QStringLiteral("the row keeps its previous content")
+                                      w.rowid ? QStringLiteral("the row keeps its previous content")
                                                    : QStringLiteral("it is not appended"));
         reports.emplace_back(w.position, aboutBrand(f, what));
     }
@@ -347,8 +346,9 @@ BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s
         [&] {
             db->transaction([&] {
                 std::vector<int64_t> rowids;
-                db->query("SELECT rowid FROM Brand ORDER BY rowid", {}, [&](const DatabaseRow& row) {
-                    rowids.push_back(static_cast<int64_t>(row.value(0).toDouble()));
+                // As text: a rowid beyond 2^53 would not come back exactly as a Double.
+                db->query("SELECT CAST(rowid AS TEXT) FROM Brand ORDER BY rowid", {}, [&](const DatabaseRow& row) {
+                    rowids.push_back(row.value(0).toString().toLongLong());
                 });
                 // Only the rows that a reading can take belong to the list.
                 const std::size_t listRows = std::min<std::size_t>(rowids.size(), kListCapacity);
@@ -361,7 +361,7 @@ BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s
                         writes.push_back({0, rowids[k]});  // surplus
                     }
                 }
-                while (i < s.Anzahl) writes.push_back({++i, 0});
+                while (i < s.Anzahl) writes.push_back({++i, std::nullopt});
                 writeRows(*db, writes, s, outcome, p);
             });
             outcome.stored = true;

@@ -251,6 +251,26 @@ TEST_F(StoreRefusals, AListThatIsNotStoredIsShownInABox) {
     EXPECT_TRUE(recorders.boxes->first().contains("database is locked")) << recorders.boxes->first().toStdString();
 }
 
+// Rows are the table's own, whatever their rowids: 0 and negative ones (a key that counts from
+// 0) are rows to overwrite, not new ones, and two rowids beyond 2^53 stay two rows.
+TEST_F(StoreRefusals, EveryRowidIsARowOfItsOwn) {
+    install.writeBrands({});
+    exec("INSERT INTO Brand (rowid, BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES "
+         "(-3, 'B1', 'Long 1', 'Company 1', 'C1'), (0, 'B2', 'Long 2', 'Company 2', 'C2'), "
+         "(9007199254740993, 'B3', 'Long 3', 'Company 3', 'C3'), (9007199254740994, 'B4', 'Long 4', 'Company 4', 'C4')");
+    openForEditing();
+    ASSERT_EQ(state().Anzahl, 4);
+    for (int pos = 1; pos <= 4; ++pos) overwrite(pos, brand(pos + 10));
+    pick(2);
+    click(control().Loeschen);  // B12 out; the brands after it move up, the last row goes
+    click(control().Ok);
+    EXPECT_EQ(install.readBrands(), (std::vector<BrandRecord>{brand(11), brand(13), brand(14)}));
+    EXPECT_EQ(install.column("SELECT rowid FROM Brand ORDER BY rowid"),
+              (QStringList{"-3", "0", "9007199254740993"}));
+    EXPECT_TRUE(recorders.log->reports.empty()) << reportedProcedures().join(u' ').toStdString();
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+}
+
 // Exactly 100 rows fill the list without being over its limit: no report, nothing left
 // unread, the list stored whole, and no room to append. 101 rows are over it.
 TEST_F(StoreRefusals, AHundredRowsAreAFullListNotTooMany) {
