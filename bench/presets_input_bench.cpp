@@ -15,6 +15,8 @@
 //     (five machine variables and "Parameter\Program.ini"); floor WriteTimerDirectly, the same
 //     five variable writes to the process-data server and the INI file's line replaced with
 //     plain system calls, as durably (temporary file, fsync, rename, folder fsync) (goal: 1.5 x);
+//     the readback check that the write starts is ended after each iteration, outside the
+//     timing, as its poll ends it on a line, so its change-log record goes out then;
 //   - TouchBrandRowToListPainted: a touch on the short-name row until the brand list of 100
 //     brands has painted; floor ReadListAndShowPixels, the 100 rows read with one SQLite
 //     statement and a plain widget in the list's place showing its pixels (goal: 16 ms);
@@ -41,6 +43,7 @@
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
+#include "presets/write_records.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"
 
@@ -290,6 +293,7 @@ void KeyTenWritesTimer(benchmark::State& state) {
     Tessaro& page = *shown.page;
     const BenchReports reports;
     bool even = false;
+    double readbackEnd = 0;
     for (auto _ : state) {
         touch(page.SollwertZahl(7));
         touch(page.Eingabemaske->keyFor(u'4'));
@@ -300,9 +304,22 @@ void KeyTenWritesTimer(benchmark::State& state) {
         const auto start = Clock::now();
         touch(page.Fußzeile->key(10));
         state.SetIterationTime(since(start));
+        // The write happened: the last machine holds the typed value.
+        const Variant last = sharedVariableAccess().ReadVariable(ProcessVariable::manualDowntimeTimer(designation(kMachines)));
+        if (last.toDouble() != (even ? 45 : 44)) {
+            state.SkipWithError("key 10 did not write the timer to every machine");
+            break;
+        }
         page.TimerZyklus.setEnabled(false);
+        // The readback check of the write ends, as its timer would end it within a poll on a
+        // line, and appends the change log's records then, not inside the key's event.
+        const auto checkEnds = Clock::now();
+        if (ReadbackCheck* check = ReadbackCheck::of(page)) check->tick();
+        readbackEnd += since(checkEnds);
         settle();
     }
+    // What the end of the check costs the user-interface thread (the records' appends), per write.
+    state.counters["readback_end_us"] = benchmark::Counter(readbackEnd * 1e6, benchmark::Counter::kAvgIterations);
     reports.put(state);
 }
 BENCHMARK(KeyTenWritesTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
