@@ -44,11 +44,11 @@ void printBrand(const char* event, const QString& lang, const QString& kurz, con
 int main(int argc, char** argv) {
     QString root = QStringLiteral(TESSARO_SAMPLE_DIR);
     QString screenshot;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString option = QString::fromLocal8Bit(argv[i]);
-        const QString value = QString::fromLocal8Bit(argv[i + 1]);
-        if (option == QLatin1String("--root")) root = value;
-        else if (option == QLatin1String("--screenshot")) screenshot = value;
+    // Options come in pairs: one without its value (or a lone --help) is a bad command line.
+    for (int i = 1; i < argc; i += 2) {
+        const QString option = i + 1 < argc ? QString::fromLocal8Bit(argv[i]) : QString();
+        if (option == QLatin1String("--root")) root = QString::fromLocal8Bit(argv[i + 1]);
+        else if (option == QLatin1String("--screenshot")) screenshot = QString::fromLocal8Bit(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: tessaro-host [--root DIR] [--screenshot FILE]\n");
             return 2;

@@ -4,13 +4,7 @@
 # fresh-machine script; see docs/integration.md.)
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -P debian_package.cmake
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 function(expect text what)
   foreach(item ${ARGN})
     string(FIND "${text}" "${item}" at)

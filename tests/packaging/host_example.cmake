@@ -7,13 +7,7 @@
 #       -P host_example.cmake
 # It works in a new folder of the system's temporary folder (outside both trees, so that the
 # check below means something) and removes it when all went well.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 set(temp /tmp)
 if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
@@ -59,6 +53,16 @@ endforeach()
 if(NOT EXISTS ${WORK_DIR}/host.png)
   message(FATAL_ERROR "no screenshot of the host's window")
 endif()
+# An option without its value is a bad command line, not a run on the defaults.
+foreach(program tessaro-host tessaro-form-host)
+  foreach(line "--screenshot" "--root;${WORK_DIR}/prefix/share/tessaro/sample;--screenshot")
+    execute_process(COMMAND ${WORK_DIR}/build/${program} ${line} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET
+                    TIMEOUT 30)
+    if(NOT status EQUAL 2)
+      message(FATAL_ERROR "${program} ${line}: exit status ${status}, not 2 (bad command line)")
+    endif()
+  endforeach()
+endforeach()
 
 # The Designer form, compiled with uic, creates both controls at their design size.
 run(${WORK_DIR}/build/tessaro-form-host --screenshot ${WORK_DIR}/form.png)
