@@ -29,10 +29,14 @@ expect("${run_output}" "control fields" "Package: tessaro" "libqt6widgets6" "lib
 run(dpkg-deb -c ${debs})
 expect("${run_output}" "package contents"
        ./usr/lib/Tessaro.so ./usr/lib/tessaro-metafile ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
-       ./usr/lib/cmake/Tessaro/TessaroConfig.cmake ./usr/lib/x86_64-linux-gnu/qt6/plugins/designer/
+       ./usr/lib/cmake/Tessaro/TessaroConfig.cmake
        ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
        ./usr/lib/systemd/system/tessaro-panel.service ./usr/share/doc/tessaro/panel.md)
+# The Designer plugin in Qt's plugin folder, below the machine's own library folder.
+if(NOT run_output MATCHES "\\./usr/lib/[^/\n]+/qt6/plugins/designer/[^\n]*tessaro_designer\\.so")
+  message(FATAL_ERROR "package contents lack the Designer plugin in Qt's plugin folder:\n${run_output}")
+endif()
 # Only what a host needs is public: none of the layers' own headers.
 foreach(private presets/ selection/ settings/ common/ outside/host/ outside/panel/)
   string(FIND "${run_output}" "./usr/include/Tessaro/${private}" at)
