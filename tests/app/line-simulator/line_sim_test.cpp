@@ -144,3 +144,23 @@ TEST_F(LineSim, ThePanelProgramRunsOnTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slow machine takes a command late; a machine that is away takes none of its own.
+TEST_F(LineSim, ASlowLineAndAMachineAway) {
+    startSim({QStringLiteral("--slow"), QStringLiteral("600"), QStringLiteral("--away"), QStringLiteral("M2")});
+    Tessaro& page = showOnLine();
+    ASSERT_TRUE(linkWaits([&] { return lineVariable(ProcessVariable::ocxName()).toString() == QStringLiteral("Tessaro"); }));
+    touch(page.SollwertZahl(7));
+    mask("45\r");
+    key(10);
+    settle();
+    EXPECT_EQ(lineVariable(timerOf(1)).toString(), QStringLiteral("30"));  // not yet
+    EXPECT_TRUE(linkWaits([&] { return lineVariable(timerOf(1)).toString() == QStringLiteral("45"); }));
+    ASSERT_TRUE(waitForSim("is away: 'Ch1.M2_T_zyk_fehler<.mM2_md_timer>' stays"));
+    EXPECT_EQ(lineVariable(timerOf(2)).toInteger(), 30);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+}  // namespace
