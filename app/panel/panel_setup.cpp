@@ -129,12 +129,10 @@ QStringList preparePlantLink(const PanelOptions& options, std::shared_ptr<plant_
         problems << QStringLiteral("--link: ") + why;
         return problems;
     }
-    link = std::make_shared<plant_link::MqttLink>(settings);
-    for (const QString& report : link->reports()) problems << report;
-    link->reported = [](const QString& report) {
+    link = std::make_shared<plant_link::MqttLink>(settings, [](const QString& report) {
         std::fprintf(stderr, "tessaro-panel: %s\n", qUtf8Printable(report));
         std::fflush(stderr);
-    };
+    });
     if (options.width) link->setLocalVariable(ProcessVariable::aufloesung(), Variant(*options.width));
     if (options.level) link->setLocalVariable(ProcessVariable::passwort(), Variant(*options.level));
     if (options.machine) link->setLocalVariable(ProcessVariable::aktuelleMaschine(), Variant(*options.machine));

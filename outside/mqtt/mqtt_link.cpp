@@ -18,8 +18,9 @@
 
 namespace plant_link {
 
-MqttLink::MqttLink(LinkSettings settings)
-    : shared_(std::make_shared<Shared>()),
+MqttLink::MqttLink(LinkSettings settings, std::function<void(const QString& report)> reporter)
+    : reported(std::move(reporter)),
+      shared_(std::make_shared<Shared>()),
       run_(QString::number(QRandomGenerator::system()->generate64(), 16)) {
     Shared& s = *shared_;
     if (settings.client.isEmpty()) settings.client = defaultClientName();

@@ -48,7 +48,8 @@ class MqttLink {
 public:
     // Starts the connection and waits up to settings.gatherMs for the retained values (less
     // when the first attempt fails at once: a broker that is down is no reason to wait).
-    explicit MqttLink(LinkSettings settings);
+    // `reporter` becomes `reported` before the first report (those of creation included).
+    explicit MqttLink(LinkSettings settings, std::function<void(const QString& report)> reporter = {});
     ~MqttLink();
     MqttLink(const MqttLink&) = delete;
     MqttLink& operator=(const MqttLink&) = delete;

@@ -171,3 +171,41 @@ TEST(PlantLinkSettings, APasswordFileThatOthersMayReadIsRefused) {
 }
 
 }  // namespace
+
+#include "outside/components.h"
+#include "outside/files/installed_file_service.h"
+
+#include <QDir>
+
+namespace {
+
+TEST(PlantLinkSettings, TheInstallationsSettingsFile) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Parameter"));
+    QFile ini(QDir(dir.path()).filePath(QStringLiteral("Parameter/plantlink.ini")));  // any letter case
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Broker]\r\nHost = broker.plant\r\nPort=8884\r\nRoot=plant/line7\r\nClientName=line7-panel-2\r\n"
+              "User=panel\r\nPasswordFile=Parameter\\broker.pw\r\nCaFile=Parameter\\ca.crt\r\nGatherMs=soon\r\n"
+              "RetryMinMs=100\r\nRetryMaxMs=50\r\n");
+    ini.close();
+    setInstallationRoot(dir.path());
+    releaseSharedComponents();
+    QStringList problems;
+    const LinkSettings s = readLinkSettings(&problems);
+    EXPECT_EQ(s.host, QStringLiteral("broker.plant"));
+    EXPECT_EQ(s.port, 8884);
+    EXPECT_EQ(s.root, QStringLiteral("plant/line7"));
+    EXPECT_EQ(s.client, QStringLiteral("line7-panel-2"));
+    EXPECT_EQ(s.user, QStringLiteral("panel"));
+    EXPECT_EQ(s.passwordFile, QDir(dir.path()).filePath(QStringLiteral("Parameter/broker.pw")));
+    EXPECT_TRUE(s.tls);  // a CA file asks for TLS
+    EXPECT_EQ(s.gatherMs, 3000);
+    EXPECT_EQ(s.retryMinMs, 100);
+    EXPECT_EQ(s.retryMaxMs, 100);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QLatin1String("GatherMs"))) << problems[0].toStdString();
+    restoreDefaultComponents();
+    resetInstalledFileServiceSettings();
+}
+
+}  // namespace
