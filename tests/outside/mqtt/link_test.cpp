@@ -126,7 +126,7 @@ TEST_F(PlantLinkTest, OnNewDataComesOncePerBatchAndOnlyForWatchedCellsThatChange
     // Two changes before the event loop runs: one event.
     cell("b13", Variant(QStringLiteral("New")));
     cell("b14", Variant(QStringLiteral("Gold")));
-    settle();
+    settle(500);  // both are with the link before its news is run
     EXPECT_EQ(counted.data, 1);
     const Variant brand = counted.group(1);
     EXPECT_EQ(brand.array().ubound(1), 3);
