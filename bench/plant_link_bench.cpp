@@ -173,6 +173,36 @@ void PlantLinkReadVariableString(benchmark::State& state) {
 }
 BENCHMARK(PlantLinkReadVariableString);
 
+// What a write costs the user-interface thread: the command queued for the connection
+// thread, never a wait for the network (a line without machines: nobody answers).
+void EmbeddedWriteVariableBoolean(benchmark::State& state) {
+    seedEmbedded();
+    auto access = makeEmbeddedVariableAccess();
+    const QString name = ProcessVariable::bdeManuellerStillstand();
+    Variant value = true;
+    for (auto _ : state) access->WriteVariable(name, value);
+}
+BENCHMARK(EmbeddedWriteVariableBoolean);
+
+void PlantLinkWriteVariableBoolean(benchmark::State& state) {
+    auto link = line().panel(QStringLiteral("writer"), QStringLiteral("bench/quiet"));
+    auto access = plant_link::makeMqttVariableAccess(link);
+    const QString name = ProcessVariable::bdeManuellerStillstand();
+    Variant value = true;
+    int n = 0;
+    for (auto _ : state) {
+        access->WriteVariable(name, value);
+        // Let the connection thread catch up now and then, as a panel's event loop would.
+        if (++n % 1000 == 0) {
+            state.PauseTiming();
+            QThread::msleep(5);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(PlantLinkWriteVariableBoolean)->Iterations(100000);
+
 // One SendData on panel A, carried out by the simulated machine, to OnNewData on panel B.
 void measureLatency(benchmark::State& state, bool crowded) {
     std::unique_ptr<Crowd> crowd;
