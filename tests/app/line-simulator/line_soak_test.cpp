@@ -56,11 +56,13 @@ TEST_F(LineSim, DISABLED_SoakWithTheBrokerRestartedEveryMinute) {
     QElapsedTimer clock;
     clock.start();
     for (int minute = 0; minute < minutes; ++minute) {
-        // About 50 s of operation: an action every 5 s, the page ticking meanwhile.
+        // Operation until 54 s of the minute: an action every 5 s, the page ticking meanwhile;
+        // then the outage and the reconnection fill the minute.
+        const qint64 minuteStart = clock.elapsed();
         const std::size_t reports0 = reports().size(), boxes0 = boxes().size();
-        for (int step = 0; step < 10; ++step) {
+        for (int step = 0; clock.elapsed() - minuteStart < 54000; ++step) {
             act(step);
-            run(5000);
+            run(static_cast<int>(std::min<qint64>(5000, 54000 - (clock.elapsed() - minuteStart))));
         }
         reportsBeyond += reports().size() - reports0;
         boxesBeyond += boxes().size() - boxes0;
@@ -73,7 +75,8 @@ TEST_F(LineSim, DISABLED_SoakWithTheBrokerRestartedEveryMinute) {
         broker->start();
         EXPECT_TRUE(linkWaits([&] { return link->status() == LinkStatus::connected; }, 20000));
         EXPECT_TRUE(waitForSim("connected to", 20000));
-        run(1500);  // the line's values again, the first ticks after it
+        // The line's values again, the first ticks after it, to the end of the minute.
+        run(static_cast<int>(std::max<qint64>(1500, 60000 - (clock.elapsed() - minuteStart))));
         reportsDuring += reports().size() - reports1;
         boxesDuring += boxes().size() - boxes1;
         memory.push_back(residentKiB());
