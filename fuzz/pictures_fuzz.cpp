@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 #endif
     // A metafile that keeps libwmf busy is stopped sooner than on the panel, so that the
     // fuzzer goes on with the next input.
-    setMetafileLimits({.time = 2000ms});
+    setMetafileLimits({.time = 500ms});
     return 0;
 }
 
