@@ -70,6 +70,7 @@ struct MqttLink::Shared {
     bool drainPosted = false;
     bool firstSynced = false;
     bool firstAttemptOver = false;  // the first attempt failed: nobody waits any more
+    bool finished = false;          // the connection thread has ended
     std::function<void()> postDrain;  // posts MqttLink::drain to the user-interface thread
 
     std::atomic<bool> stopping{false};

@@ -67,6 +67,9 @@ void MqttLink::Shared::run() {
         wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping.load(); });
         wait = std::min(wait * 2, settings.retryMaxMs);
     }
+    std::lock_guard lock(batchMutex);
+    finished = true;
+    gathered.notify_all();
 }
 
 bool MqttLink::Shared::connectOnce() {

@@ -50,13 +50,22 @@ MqttLink::MqttLink(LinkSettings settings, std::function<void(const QString& repo
 
 MqttLink::~MqttLink() {
     Shared& s = *shared_;
+    bool finished = false;
     {
-        std::lock_guard lock(s.batchMutex);
+        std::unique_lock lock(s.batchMutex);
         s.stopping = true;
         s.postDrain = nullptr;
         s.wake.notify_all();
+        // A connection attempt to a host that does not answer can take the system's TCP
+        // timeout; the panel does not wait that long to end. The thread holds its own share
+        // of the state and posts nothing any more.
+        finished = s.gathered.wait_for(lock, std::chrono::seconds(2), [&] { return s.finished; });
     }
-    if (s.thread.joinable()) s.thread.join();
+    if (!s.thread.joinable()) return;
+    if (finished)
+        s.thread.join();
+    else
+        s.thread.detach();
 }
 
 const LinkSettings& MqttLink::settings() const { return shared_->settings; }
