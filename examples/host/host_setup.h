@@ -1,0 +1,90 @@
+#pragma once
+// What both host examples do around their window: the command line, the host's own error
+// display and message box (each report and message one line on standard error), the file
+// service's installation folder with the simulated machine seeded from it, and the screenshot.
+#include <TessaroComponents.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace host_setup {
+
+struct Options {
+    QString root = QStringLiteral(TESSARO_SAMPLE_DIR);  // the installed sample by default
+    QString screenshot;                                  // empty: show the window
+};
+
+// Reads "[--root DIR] [--screenshot FILE]" before the application object exists. Returns the
+// exit status to end with (2 a bad command line, 1 no installation folder), or -1 to go on.
+// With --screenshot and no platform chosen, the window is drawn offscreen.
+inline int parseOptions(int argc, char** argv, const char* program, Options& options) {
+    // Options come in pairs: one without its value (or a lone --help) is a bad command line.
+    for (int i = 1; i < argc; i += 2) {
+        const QString option = i + 1 < argc ? QString::fromLocal8Bit(argv[i]) : QString();
+        if (option == QLatin1String("--root")) options.root = QString::fromLocal8Bit(argv[i + 1]);
+        else if (option == QLatin1String("--screenshot")) options.screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "usage: %s [--root DIR] [--screenshot FILE]\n", program);
+            return 2;
+        }
+    }
+    if (!QFileInfo(options.root).isDir()) {
+        std::fprintf(stderr, "%s: installation folder '%s' not found\n", program, qUtf8Printable(options.root));
+        return 1;
+    }
+    if (!options.screenshot.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return -1;
+}
+
+// The host's error display: each report of the library becomes one line on standard error.
+class PrintingErrorDisplay : public ErrorDisplay {
+public:
+    void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur, bool) override {
+        std::fprintf(stderr, "error %g in %s: %s (%s)\n", Nummer, qUtf8Printable(Prozedur),
+                     qUtf8Printable(Beschreibung), qUtf8Printable(Quelle));
+    }
+    void CloseMe() override {}
+};
+
+// The host's own components in the library's registry, and the simulated machine: set before
+// the first control is created, since a control reads the machine while it is created.
+inline void setUpComponents(const char* program, const QString& root) {
+    ComponentFactories& components = componentFactories();
+    components.errorDisplay = [] { return std::make_unique<PrintingErrorDisplay>(); };
+    components.messageBox = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qUtf8Printable(text)); };
+    setInstallationRoot(root);
+    // The embedded server is the default variable access and data link.
+    try {
+        embeddedServer().seedFromFile(sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Simulation.seed")));
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "%s: no seed: %s\n", program, failure.what());
+    }
+}
+
+// Lets the window finish showing and writes it to file as PNG; false (said on standard error)
+// when the file cannot be written.
+inline bool writeScreenshot(QWidget& window, const QString& file, const char* program) {
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+    QImage image(window.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+    if (!image.save(file, "PNG")) {
+        std::fprintf(stderr, "%s: can not write '%s'\n", program, qUtf8Printable(file));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host_setup
