@@ -84,6 +84,51 @@ Shown showUntilPaintedAndGrab(QWidget& window, QWidget& watched) {
     return {seconds(start, painted), seconds(start, end)};
 }
 
+// The floors come first (the empty widget before the painting, which shows the page once), so
+// that they run before the page has been shown in this process:
+// showing the page at 1280 leaves the allocator giving the window's pixel memory back to the
+// system and taking it again on the next window (page faults on every show), which made the
+// empty widget at 1280 cost 2 to 4 ms after the page against 0.17 ms before it.
+void ShowEmptyWidget(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    double grabbed = 0;
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(panelSize(width));
+        auto* empty = new QWidget(window.get());
+        empty->setGeometry(QRect(QPoint(), panelSize(width)));
+        empty->setAutoFillBackground(true);
+        const Shown shown = showUntilPaintedAndGrab(*window, *empty);
+        state.SetIterationTime(shown.painted);
+        grabbed += shown.grabbed;
+        window.reset();
+    }
+    state.counters["grabbed"] = benchmark::Counter(grabbed, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(ShowEmptyWidget)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PaintSamePixels(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    setUpInstallation(width);
+    QWidget window;
+    window.resize(panelSize(width));
+    auto* page = new Tessaro(&window);
+    window.show();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QPicture recorded;
+    page->render(&recorded);  // every drawing of the page and its children, as painter commands
+    window.hide();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, recorded);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["picture_bytes"] = recorded.size();
+}
+BENCHMARK(PaintSamePixels)->Arg(800)->Arg(1024)->Arg(1280)->Unit(benchmark::kMillisecond);
+
 // The page created and shown once per iteration; with `decodePictures` the picture cache is
 // emptied first (not measured), as on the first Show after the panel program started.
 void showPage(benchmark::State& state, bool decodePictures) {
@@ -110,46 +155,6 @@ BENCHMARK(ShowPresetsPage)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Uni
 
 void ShowPresetsPageDecodingPictures(benchmark::State& state) { showPage(state, true); }
 BENCHMARK(ShowPresetsPageDecodingPictures)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void PaintSamePixels(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    setUpInstallation(width);
-    QWidget window;
-    window.resize(panelSize(width));
-    auto* page = new Tessaro(&window);
-    window.show();
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    QPicture recorded;
-    page->render(&recorded);  // every drawing of the page and its children, as painter commands
-    window.hide();
-    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.drawPicture(0, 0, recorded);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.counters["picture_bytes"] = recorded.size();
-}
-BENCHMARK(PaintSamePixels)->Arg(800)->Arg(1024)->Arg(1280)->Unit(benchmark::kMillisecond);
-
-void ShowEmptyWidget(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    double grabbed = 0;
-    for (auto _ : state) {
-        auto window = std::make_unique<QWidget>();
-        window->resize(panelSize(width));
-        auto* empty = new QWidget(window.get());
-        empty->setGeometry(QRect(QPoint(), panelSize(width)));
-        empty->setAutoFillBackground(true);
-        const Shown shown = showUntilPaintedAndGrab(*window, *empty);
-        state.SetIterationTime(shown.painted);
-        grabbed += shown.grabbed;
-        window.reset();
-    }
-    state.counters["grabbed"] = benchmark::Counter(grabbed, benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(ShowEmptyWidget)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
