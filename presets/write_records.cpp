@@ -143,7 +143,7 @@ WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
 void WriteRecords::failed() {
     if (finished_) return;
     for (SentValue& v : values_) {
-        if (v.row == current_) v.record.sent = false;
+        if (v.row == current_ && (machine_ == 0 || v.record.machine == machine_)) v.record.sent = false;
     }
 }
 

@@ -4,7 +4,8 @@
 // WerteSchreiben makes one WriteRecords at its start. It notes the rows to be written with the
 // values the page sends and the values the machine reported before (the brand cells through
 // the page's data link, the switch and the timer variables), the operator's level and the
-// machine; WerteSchreiben names the row it writes (row) and each failing statement (failed);
+// machine; WerteSchreiben names the row it writes (row), the machine of a timer write (machine)
+// or the panel's own INI store (panelOnly), and each failing statement (failed);
 // finish, after the last row, turns the notes into one change-log record per value.
 //
 // The brand and the timer are then checked: a ReadbackCheck (a child of the page) compares,
@@ -47,9 +48,18 @@ public:
     WriteRecords(const WriteRecords&) = delete;
     WriteRecords& operator=(const WriteRecords&) = delete;
 
-    // The row whose statements run now; later failures belong to it.
-    void row(int16_t row) { current_ = row; }
-    // A statement failed: the current row's values count as not sent.
+    // The row whose statements run now; later failures belong to all of its values.
+    void row(int16_t row) {
+        current_ = row;
+        machine_ = 0;
+    }
+    // The statements that run now write the current row's value to this machine only, so
+    // that a machine that fails leaves the others' records as sent (and checked).
+    void machine(int machine) { machine_ = machine; }
+    // The statements that run now store the current row's value on the panel only (its INI
+    // file): a failure there is shown by its own box and says nothing of what the machines got.
+    void panelOnly() { current_ = 0; }
+    // A statement failed: the values it concerns count as not sent.
     void failed();
     // After the last row: the records appended, or handed to the readback check.
     void finish();
@@ -58,6 +68,7 @@ private:
     Tessaro& page_;
     std::vector<SentValue> values_;
     int16_t current_ = 0;
+    int machine_ = 0;  // 0: every machine of the row
     bool finished_ = false;
 };
 

@@ -88,15 +88,18 @@ void Tessaro::WerteSchreiben() {
                 Variant zustand = Schalter(5)->Zustand();
                 sharedVariableAccess().WriteVariable(ProcessVariable::bdeManuellerStillstand(), zustand);
             });
+            protokoll.panelOnly();
             schritt([&] { speichern(Variant(Schalter(5)->Zustand()), QStringLiteral("ManualDowntimeReasons")); });
         } else if (i == 7) {
             for (int n = 1; n <= MaschinenAnzahl; ++n) {
+                protokoll.machine(n);
                 // Designations exist for machines 1 to 5: a machine above 5 fails here.
                 schritt([&] {
                     Variant wert = SollwertZahl(7)->Value();
                     sharedVariableAccess().WriteVariable(ProcessVariable::manualDowntimeTimer(MaschinenBez(n)), wert);
                 });
             }
+            protokoll.panelOnly();
             schritt([&] { speichern(SollwertZahl(7)->Value(), QStringLiteral("ManualDowntimeTimer")); });
         }
     }

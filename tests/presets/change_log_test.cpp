@@ -123,7 +123,27 @@ TEST_F(ChangeLog, AFailedWriteIsRecordedAsNotSentAndNotChecked) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].sent, false);
     EXPECT_FALSE(r[0].taken.has_value());
+    // The machine whose write went through is recorded and checked as such.
+    EXPECT_EQ(r[1].sent, true);
+    EXPECT_EQ(r[1].taken, true);
     EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the write's own box only
+}
+
+TEST_F(ChangeLog, AnIniFileThatCannotBeStoredLeavesTheMachinesRecordsSentAndTaken) {
+    showNoting();
+    const QString ini = path(QStringLiteral("Parameter/Program.ini"));
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+    timerTo45();
+    key(10);
+    pollReadback();
+    EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the INI store's box
+    const auto r = records("timer");
+    ASSERT_EQ(r.size(), 2u);
+    for (const auto& record : r) {
+        EXPECT_EQ(record.sent, true) << record.machine;
+        EXPECT_EQ(record.taken, true) << record.machine;
+    }
 }
 
 TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {
