@@ -186,6 +186,16 @@ std::vector<Brand> readBrands(const QString& fullFileName) {
 
 void storeBrands(const QString& fullFileName, const std::vector<Brand>& brands) {
     Database db(fullFileName, Database::Mode::Write);
+    // A change that the table passes over without an error (a trigger's RAISE(IGNORE), an
+    // OR IGNORE rule) would leave a brand as it was while the import reports it stored: it
+    // fails the whole import instead, like any other refusal.
+    const auto change = [&](const char* sql, const std::vector<Variant>& values, std::size_t index) {
+        if (db.execute(sql, values) == 0) {
+            throw Failure(sqliteErrorFailure,
+                          QStringLiteral("the brand table passes over the change of row %1 without storing it").arg(index + 1),
+                          QStringLiteral("SQLite"));
+        }
+    };
     db.transaction([&] {
         std::vector<int64_t> rowids;
         db.query("SELECT rowid FROM Brand ORDER BY rowid", {},
@@ -193,15 +203,16 @@ void storeBrands(const QString& fullFileName, const std::vector<Brand>& brands) 
         for (std::size_t i = 0; i < std::max(rowids.size(), brands.size()); ++i) {
             if (i < rowids.size() && i < brands.size()) {
                 const Brand& b = brands[i];
-                db.execute("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
-                           "WHERE rowid = ?",
-                           {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code), rowidValue(rowids[i])});
+                change("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                       "WHERE rowid = ?",
+                       {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code), rowidValue(rowids[i])},
+                       i);
             } else if (i < rowids.size()) {
-                db.execute("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[i])});
+                change("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[i])}, i);
             } else {
                 const Brand& b = brands[i];
-                db.execute("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
-                           {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code)});
+                change("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                       {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code)}, i);
             }
         }
     });

@@ -160,6 +160,31 @@ TEST_F(Tables, ImportReplacesMergesAndDryRuns) {
     EXPECT_EQ(table(), "'B'|'Beta Neu'|'F'|'9'|'kept'|\n'D'|'Delta'|'G'|'4'|'kept'|\n");
 }
 
+TEST_F(Tables, ImportThatTheTablePassesOverIsRefusedWholeAndStoresNothing) {
+    // Triggers that drop a change without an error: the import must not report it stored.
+    const char* triggers[] = {
+        "CREATE TRIGGER quiet BEFORE UPDATE ON Brand WHEN NEW.BrandNameShort = 'Z' BEGIN SELECT RAISE(IGNORE); END",
+        "CREATE TRIGGER quiet BEFORE INSERT ON Brand WHEN NEW.BrandNameShort = 'Z' BEGIN SELECT RAISE(IGNORE); END",
+        "CREATE TRIGGER quiet BEFORE DELETE ON Brand BEGIN SELECT RAISE(IGNORE); END",
+    };
+    const QByteArray files[] = {"BrandNameShort;BrandNameLong;CompanyName;BrandCode\nA;Alpha;F;1\nZ;Zeta;F;2\n",
+                                "BrandNameShort;BrandNameLong;CompanyName;BrandCode\nA;Alpha;F;1\nB;Beta;F;2\nZ;Zeta;F;3\n",
+                                "BrandNameShort;BrandNameLong;CompanyName;BrandCode\nA;Alpha;F;1\n"};
+    for (int i = 0; i < 3; ++i) {
+        brands({{"A", "Alpha", "F", "1"}, {"B", "Beta", "F", "2"}});
+        {
+            SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TRIGGER IF EXISTS quiet");
+            db.exec(triggers[i]);
+        }
+        const std::string before = table();
+        const Outcome r = import(files[i]);
+        EXPECT_EQ(r.code, 1) << triggers[i] << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("nothing stored")) << r.err.toStdString();
+        EXPECT_EQ(table(), before) << triggers[i];
+    }
+}
+
 TEST_F(Tables, ImportReadsWindows1252WhereTheFileIsNotUtf8) {
     brands({});
     const QByteArray latin = "BrandNameShort;BrandNameLong;CompanyName;BrandCode\r\nM\xFCller;Gr\xFC\xDF" "e \x80;K\xF6ln;1\r\n";
