@@ -13,12 +13,7 @@
 
 namespace {
 
-// A rowid as a bound value: a Long where it fits, else its decimal text, which the rowid's
-// integer affinity compares as the exact 64-bit number (a Double would merge rowids beyond 2^53).
-Variant rowidValue(int64_t rowid) {
-    if (rowid >= INT32_MIN && rowid <= INT32_MAX) return Variant(static_cast<int32_t>(rowid));
-    return Variant(QString::number(rowid));
-}
+Variant rowidValue(int64_t rowid) { return rowidParameter(rowid); }
 
 // The four columns, in the order in which a row is read and written.
 constexpr std::array<const char*, 4> kColumns{"BrandNameShort", "BrandNameLong", "CompanyName", "BrandCode"};

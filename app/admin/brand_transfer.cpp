@@ -42,7 +42,7 @@ QString differences(const Brand& before, const Brand& after) {
     return out.join(QStringLiteral(", "));
 }
 
-Variant rowidValue(int64_t rowid) { return Variant(static_cast<double>(rowid)); }
+Variant rowidValue(int64_t rowid) { return rowidParameter(rowid); }
 
 }  // namespace
 
@@ -198,8 +198,10 @@ void storeBrands(const QString& fullFileName, const std::vector<Brand>& brands) 
     };
     db.transaction([&] {
         std::vector<int64_t> rowids;
-        db.query("SELECT rowid FROM Brand ORDER BY rowid", {},
-                 [&](const DatabaseRow& row) { rowids.push_back(static_cast<int64_t>(row.value(0).toDouble())); });
+        // As text: a rowid beyond 2^53 would not come back exactly as a Double, and two such
+        // rows would be written as one.
+        db.query("SELECT CAST(rowid AS TEXT) FROM Brand ORDER BY rowid", {},
+                 [&](const DatabaseRow& row) { rowids.push_back(row.value(0).toString().toLongLong()); });
         for (std::size_t i = 0; i < std::max(rowids.size(), brands.size()); ++i) {
             if (i < rowids.size() && i < brands.size()) {
                 const Brand& b = brands[i];

@@ -31,6 +31,14 @@ namespace SQLite {
 class Database;
 }
 
+// A rowid as a bound value: a Long where it fits, else its decimal text, which the rowid's
+// integer affinity compares as the exact 64-bit number (a Double would merge rowids beyond
+// 2^53). Read rowids back exactly with "CAST(rowid AS TEXT)".
+inline Variant rowidParameter(int64_t rowid) {
+    if (rowid >= INT32_MIN && rowid <= INT32_MAX) return Variant(static_cast<int32_t>(rowid));
+    return Variant(QString::number(rowid));
+}
+
 // Failure numbers of the database engine: this base plus SQLite's primary result code.
 inline constexpr int32_t sqliteFailureBase = 30000;
 inline constexpr int32_t sqliteBusyFailure = sqliteFailureBase + 5;       // SQLITE_BUSY

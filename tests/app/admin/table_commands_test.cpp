@@ -185,6 +185,18 @@ TEST_F(Tables, ImportThatTheTablePassesOverIsRefusedWholeAndStoresNothing) {
     }
 }
 
+TEST_F(Tables, ImportOverwritesRowsWithRowidsBeyondADoublesPrecisionEachInItsPlace) {
+    {
+        SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        // 2^53 and 2^53 + 1: one Double stands for both.
+        db.exec("INSERT INTO Brand (rowid, BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES"
+                " (9007199254740992, 'A', 'Alpha', 'F', '1'), (9007199254740993, 'B', 'Beta', 'F', '2')");
+    }
+    const Outcome r = import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nX;Xi;F;7\nY;Ypsilon;F;8\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(table(), "'X'|'Xi'|'F'|'7'|'kept'|\n'Y'|'Ypsilon'|'F'|'8'|'kept'|\n");
+}
+
 TEST_F(Tables, ImportReadsWindows1252WhereTheFileIsNotUtf8) {
     brands({});
     const QByteArray latin = "BrandNameShort;BrandNameLong;CompanyName;BrandCode\r\nM\xFCller;Gr\xFC\xDF" "e \x80;K\xF6ln;1\r\n";
