@@ -36,11 +36,15 @@ inline std::vector<QByteArray> parts(const uint8_t* data, size_t size, int count
     return out;
 }
 
-// A folder of this process for the files a target writes: in memory where the system has
-// /dev/shm (the writes sync every file, which a disk would make slow), else the temp folder.
+// A folder of this process for the files a target writes: inside TESSARO_FUZZ_SCRATCH when set
+// (scripts/fuzz.sh sets a folder of its own that it removes, since a fuzzer that stops at a
+// finding leaves this one behind), else in memory where the system has /dev/shm (the writes
+// sync every file, which a disk would make slow), else in the temp folder.
 inline const QString& scratch() {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tessaro-fuzz-XXXXXX")
-                                                                      : QDir::tempPath() + QStringLiteral("/tessaro-fuzz-XXXXXX"));
+    const QString parent = !qEnvironmentVariableIsEmpty("TESSARO_FUZZ_SCRATCH") ? qEnvironmentVariable("TESSARO_FUZZ_SCRATCH")
+                           : QDir(QStringLiteral("/dev/shm")).exists()          ? QStringLiteral("/dev/shm")
+                                                                                : QDir::tempPath();
+    static QTemporaryDir dir(parent + QStringLiteral("/tessaro-fuzz-XXXXXX"));
     static const QString path = dir.path();
     return path;
 }

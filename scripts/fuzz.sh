@@ -25,6 +25,10 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" --target fuzz_targets
 
 export QT_QPA_PLATFORM=offscreen
+# The targets' scratch files, in memory where the system allows; removed when the script ends.
+TESSARO_FUZZ_SCRATCH=$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tessaro-fuzz.XXXXXX")
+export TESSARO_FUZZ_SCRATCH
+trap 'rm -rf "$TESSARO_FUZZ_SCRATCH"' EXIT
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_one() {
   local name=$1
