@@ -143,7 +143,9 @@ WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
 void WriteRecords::failed() {
     if (finished_) return;
     for (SentValue& v : values_) {
-        if (v.row == current_ && (machine_ == 0 || v.record.machine == machine_)) v.record.sent = false;
+        if (v.row != current_ || (machine_ != 0 && v.record.machine != machine_)) continue;
+        if (!requestValues_.isEmpty() && !requestValues_.contains(v.record.value)) continue;
+        v.record.sent = false;
     }
 }
 

@@ -4,8 +4,9 @@
 // WerteSchreiben makes one WriteRecords at its start. It notes the rows to be written with the
 // values the page sends and the values the machine reported before (the brand cells through
 // the page's data link, the switch and the timer variables), the operator's level and the
-// machine; WerteSchreiben names the row it writes (row), the machine of a timer write (machine)
-// or the panel's own INI store (panelOnly), and each failing statement (failed);
+// machine; WerteSchreiben names the row it writes (row), the values of one request (only), the
+// machine of a timer write (machine) or the panel's own INI store (panelOnly), and each failing
+// statement (failed);
 // finish, after the last row, turns the notes into one change-log record per value.
 //
 // The brand and the timer are then checked: a ReadbackCheck (a child of the page) compares,
@@ -22,6 +23,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +54,12 @@ public:
     void row(int16_t row) {
         current_ = row;
         machine_ = 0;
+        requestValues_.clear();
     }
+    // The statements that run now send only these values of the current row (the brand's
+    // company name goes in a request of its own), so that a request that fails leaves the
+    // other request's values as sent (and checked).
+    void only(QStringList values) { requestValues_ = std::move(values); }
     // The statements that run now write the current row's value to this machine only, so
     // that a machine that fails leaves the others' records as sent (and checked).
     void machine(int machine) { machine_ = machine; }
@@ -68,7 +75,8 @@ private:
     Tessaro& page_;
     std::vector<SentValue> values_;
     int16_t current_ = 0;
-    int machine_ = 0;  // 0: every machine of the row
+    int machine_ = 0;         // 0: every machine of the row
+    QStringList requestValues_;   // empty: every value of the row
     bool finished_ = false;
 };
 

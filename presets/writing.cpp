@@ -67,6 +67,7 @@ void Tessaro::WerteSchreiben() {
         if (i == 1) {
             // The brand, as one group: the company name with command 2, then long name, short
             // name and code with command 1.
+            protokoll.only({QStringLiteral("CompanyName")});
             std::vector<Variant> blockFirma(2);
             schritt([&] { blockFirma[0] = Sollwert(3)->Text(); });
             blockFirma[1] = int16_t(2);
@@ -74,6 +75,7 @@ void Tessaro::WerteSchreiben() {
                 Variant werte(VariantArray::ofValues(blockFirma));
                 schreibVerbindung().SendData(DataLinkItems::companyRequest(), werte, 5000);
             });
+            protokoll.only({QStringLiteral("BrandNameLong"), QStringLiteral("BrandNameShort"), QStringLiteral("BrandCode")});
             std::vector<Variant> blockMarke(4);
             schritt([&] { blockMarke[0] = Sollwert(2)->Text(); });
             schritt([&] { blockMarke[1] = Sollwert(1)->Text(); });

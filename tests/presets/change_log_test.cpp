@@ -129,6 +129,26 @@ TEST_F(ChangeLog, AFailedWriteIsRecordedAsNotSentAndNotChecked) {
     EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the write's own box only
 }
 
+TEST_F(ChangeLog, ABrandRequestThatFailsLeavesTheOtherRequestsValuesSentAndChecked) {
+    showNoting();
+    // The company name's request goes through and is taken; the server refuses the next one.
+    server().commandHandler = [](EmbeddedServer& s, const Variant& command) {
+        if (command.toLong() != 2) return;
+        s.takeOver(DataLinkItems::sheet(), QStringLiteral("b4"));
+        s.failSendData();
+    };
+    chooseBrandTwo();
+    key(10);
+    pollReadback();
+    const auto r = records("brand");
+    ASSERT_EQ(r.size(), 4u);
+    for (const auto& record : r) {
+        const bool company = record.value == "CompanyName";
+        EXPECT_EQ(record.sent, company) << record.value.toStdString();
+        EXPECT_EQ(record.taken, company ? std::optional<bool>(true) : std::nullopt) << record.value.toStdString();
+    }
+}
+
 TEST_F(ChangeLog, AnIniFileThatCannotBeStoredLeavesTheMachinesRecordsSentAndTaken) {
     showNoting();
     const QString ini = path(QStringLiteral("Parameter/Program.ini"));
