@@ -196,26 +196,49 @@ void storeBrands(const QString& fullFileName, const std::vector<Brand>& brands) 
                           QStringLiteral("SQLite"));
         }
     };
+    const auto brandValues = [](const Brand& b) {
+        return std::vector<Variant>{Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code)};
+    };
+    // The surplus rows go first; then each row takes its brand and the new ones are appended.
+    // Parked first (`park`: the overwritten rows' four columns NULL, which a unique key takes
+    // any number of times), brands that move to another row (one deleted before them, two that
+    // swap) no longer meet their own old row in a unique key.
+    const auto write = [&](const std::vector<int64_t>& rowids, bool park) {
+        for (std::size_t i = brands.size(); i < rowids.size(); ++i) {
+            change("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[i])}, i);
+        }
+        const std::size_t overwritten = std::min(rowids.size(), brands.size());
+        for (std::size_t i = 0; park && i < overwritten; ++i) {
+            change("UPDATE Brand SET BrandNameShort = NULL, BrandNameLong = NULL, CompanyName = NULL, BrandCode = NULL "
+                   "WHERE rowid = ?",
+                   {rowidValue(rowids[i])}, i);
+        }
+        for (std::size_t i = 0; i < brands.size(); ++i) {
+            std::vector<Variant> values = brandValues(brands[i]);
+            if (i < overwritten) {
+                values.push_back(rowidValue(rowids[i]));
+                change("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                       "WHERE rowid = ?",
+                       values, i);
+            } else {
+                change("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                       values, i);
+            }
+        }
+    };
     db.transaction([&] {
         std::vector<int64_t> rowids;
         // As text: a rowid beyond 2^53 would not come back exactly as a Double, and two such
         // rows would be written as one.
         db.query("SELECT CAST(rowid AS TEXT) FROM Brand ORDER BY rowid", {},
                  [&](const DatabaseRow& row) { rowids.push_back(row.value(0).toString().toLongLong()); });
-        for (std::size_t i = 0; i < std::max(rowids.size(), brands.size()); ++i) {
-            if (i < rowids.size() && i < brands.size()) {
-                const Brand& b = brands[i];
-                change("UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
-                       "WHERE rowid = ?",
-                       {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code), rowidValue(rowids[i])},
-                       i);
-            } else if (i < rowids.size()) {
-                change("DELETE FROM Brand WHERE rowid = ?", {rowidValue(rowids[i])}, i);
-            } else {
-                const Brand& b = brands[i];
-                change("INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
-                       {Variant(b.shortName), Variant(b.longName), Variant(b.company), Variant(b.code)}, i);
-            }
+        try {
+            db.savepoint([&] { write(rowids, false); });
+        } catch (const Failure& e) {
+            // A brand that meets another row's key: once more with the rows parked. What the
+            // table refuses then (a NOT NULL column cannot park) fails the whole import.
+            if (!refusedForKey(e) || !db.inTransaction()) throw;
+            write(rowids, true);
         }
     });
 }

@@ -197,6 +197,32 @@ TEST_F(Tables, ImportOverwritesRowsWithRowidsBeyondADoublesPrecisionEachInItsPla
     EXPECT_EQ(table(), "'X'|'Xi'|'F'|'7'|'kept'|\n'Y'|'Ypsilon'|'F'|'8'|'kept'|\n");
 }
 
+TEST_F(Tables, ImportIntoATableOfUniqueKeysMovesAndSwapsBrands) {
+    const auto uniqueTable = [&](const char* shortColumn) {
+        SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE Brand");
+        db.exec(std::string("CREATE TABLE Brand (BrandNameShort TEXT ") + shortColumn +
+                ", BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT UNIQUE, Extra TEXT DEFAULT 'kept')");
+        brands({{"A", "Alpha", "F", "1"}, {"B", "Beta", "F", "2"}, {"C", "Gamma", "F", "3"}});
+    };
+    // The first brand gone (the others move up a row), then two brands that swap.
+    uniqueTable("UNIQUE");
+    Outcome r = import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nB;Beta;F;2\nC;Gamma;F;3\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(table(), "'B'|'Beta'|'F'|'2'|'kept'|\n'C'|'Gamma'|'F'|'3'|'kept'|\n");
+    r = import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nC;Gamma;F;3\nB;Beta;F;2\n");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(table(), "'C'|'Gamma'|'F'|'3'|'kept'|\n'B'|'Beta'|'F'|'2'|'kept'|\n");
+
+    // Rows that cannot park (NOT NULL): the swap is refused whole, the table stays.
+    uniqueTable("NOT NULL UNIQUE");
+    const std::string before = table();
+    r = import("BrandNameShort;BrandNameLong;CompanyName;BrandCode\nB;Beta;F;2\nA;Alpha;F;1\nC;Gamma;F;3\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("nothing stored")) << r.err.toStdString();
+    EXPECT_EQ(table(), before);
+}
+
 TEST_F(Tables, ImportReadsWindows1252WhereTheFileIsNotUtf8) {
     brands({});
     const QByteArray latin = "BrandNameShort;BrandNameLong;CompanyName;BrandCode\r\nM\xFCller;Gr\xFC\xDF" "e \x80;K\xF6ln;1\r\n";
