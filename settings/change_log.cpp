@@ -48,6 +48,7 @@ struct State {
     bool reported = false;     // the failure has been reported since the last good write
     QDateTime lastPruned;      // invalid: not pruned yet in this process
     int dropped = 0;           // records lost beyond the held-back capacity
+    bool droppedReported = false;  // the first loss has been reported since the last good write
 };
 
 State& state() {
@@ -148,6 +149,7 @@ bool append(std::vector<Record> records) {
         s.pending.clear();
         s.reported = false;
         s.dropped = 0;
+        s.droppedReported = false;
         return true;
     } catch (...) {
         if (!s.reported) {
@@ -160,6 +162,17 @@ bool append(std::vector<Record> records) {
                                        "and their records are kept until the log can be written: %2")
                             .arg(kFile, f.description()),
                         f.source()));
+        }
+        if (s.dropped > 0 && !s.droppedReported) {
+            // The report above promised to keep the records: say once that some are lost.
+            s.droppedReported = true;
+            Procedure{QStringLiteral("ChangeLog")}.report(
+                Failure(asFailure(std::current_exception()).number(),
+                        QStringLiteral("The change log '%1' can still not be written and keeps at most %2 records "
+                                       "until it can: the oldest records are lost")
+                            .arg(kFile)
+                            .arg(heldBackCapacity),
+                        QStringLiteral("ChangeLog")));
         }
         return false;
     }

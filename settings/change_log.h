@@ -5,8 +5,9 @@
 //
 // Writing a record never blocks or fails the write that it records: each record is appended in
 // a transaction of its own with a short busy timeout; a record that cannot be written stays in
-// memory and goes out with the next one that can; a log that cannot be written is reported once
-// (through the error display, under "ChangeLog") until it can be written again.
+// memory (the latest 1000 at most) and goes out with the next one that can; a log that cannot be
+// written is reported once (through the error display, under "ChangeLog") until it can be
+// written again, and so is the loss of the oldest held records.
 //
 // Settings, in section "ChangeLog" of "Parameter\Program.ini" (read once per process):
 //   KeepDays  records older than this many days are removed (default 365; 0 keeps all)

@@ -210,6 +210,20 @@ TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
     EXPECT_EQ(r[4].what, "switch");
 }
 
+TEST_F(ChangeLog, RecordsLostBeyondWhatIsHeldBackAreReportedOnce) {
+    writeFile(QStringLiteral("Parameter/ChangeLog.db"), "this is not a database");
+    change_log::Record record;
+    record.what = change_log::what::timer;
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(change_log::append(record));
+    EXPECT_EQ(change_log::heldBack(), 1000);
+    ASSERT_EQ(recorders->log->reports.size(), 1u);  // the log cannot be written
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(change_log::append(record));
+    EXPECT_EQ(change_log::heldBack(), 1000);
+    ASSERT_EQ(recorders->log->reports.size(), 2u);  // and the oldest records are lost, once
+    EXPECT_TRUE(recorders->log->reports[1].description.contains("the oldest records are lost"))
+        << recorders->log->reports[1].description.toStdString();
+}
+
 TEST_F(ChangeLog, AReadOnlyLogFileDoesNotStopTheWrite) {
     files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
     showNoting();
