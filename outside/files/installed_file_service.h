@@ -1,7 +1,10 @@
 #pragma once
 // The default file service: names relative to the installation folder, backslashes turned
 // into slashes, each path component matched without regard to letter case (the exact spelling
-// first), so that an installation copied from a Windows panel works unchanged.
+// first), so that an installation copied from a Windows panel works unchanged. Names in another
+// letter case are matched through folder listings that the service keeps and checks by one
+// stat of each folder (outside/files/folder_listings.h); like the rest of the library, a service
+// is used from the user-interface thread only.
 //
 // The host's settings below are module-wide and read on every call, so they may be set at any
 // time before (or between) uses; a test sets them before creating a control.
