@@ -1,15 +1,12 @@
 #include "outside/mqtt/mqtt_adapters.h"
 
 #include "outside/components.h"
-#include "outside/host/modal.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/item_text.h"
+#include "outside/processdata/link_events.h"
 #include "outside/processdata/send_values.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_access.h"
-
-#include <QMetaObject>
-#include <QObject>
 
 namespace plant_link {
 
@@ -27,32 +24,25 @@ private:
 
 class MqttDataLink final : public StaticVantic, public LinkListener {
 public:
-    explicit MqttDataLink(std::shared_ptr<MqttLink> link) : link_(std::move(link)) { link_->addListener(this); }
-
-    ~MqttDataLink() override {
-        link_->removeListener(this);
-        forgetDeferred(&dataKey_);
-        forgetDeferred(&statusKey_);
+    explicit MqttDataLink(std::shared_ptr<MqttLink> link) : link_(std::move(link)), events_(*this) {
+        link_->addListener(this);
     }
+
+    ~MqttDataLink() override { link_->removeListener(this); }
 
     void Connect(const QString& items, int32_t, int32_t) override {
         ItemList parsed = parseItems(items);  // a refused text leaves the link as it was
         items_ = std::move(parsed);
-        connected_ = true;
-        statusChanged(link_->status());
-        dataChanged();
+        events_.open(link_->status());
     }
 
     void Disconnect() override {
-        connected_ = false;
+        events_.close();
         items_ = {};
-        dataPending_ = statusPending_ = false;
-        forgetDeferred(&dataKey_);
-        forgetDeferred(&statusKey_);
     }
 
     void GetData(int32_t index, Variant& data, int32_t, int32_t, int32_t) override {
-        if (!connected_)
+        if (!events_.connected())
             throw serverFailure(ServerError::notConnected, QStringLiteral("The data link is not connected"));
         if (index < 0 || static_cast<std::size_t>(index) >= items_.groups.size())
             throw serverFailure(ServerError::noSuchGroup, QStringLiteral("The data link has no group %1; its items have %2")
@@ -74,49 +64,14 @@ public:
 
     // --- LinkListener ------------------------------------------------------------------------
     bool watches(const QString& sheetKey, uint32_t cellKey) const override { return items_.contains(sheetKey, cellKey); }
-    bool listening() const override { return connected_; }
-
-    void dataChanged() override {
-        if (dataPending_) return;
-        dataPending_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { deliverData(); }, Qt::QueuedConnection);
-    }
-
-    void statusChanged(int32_t status) override {
-        status_ = status;
-        if (statusPending_) return;
-        statusPending_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { deliverStatus(); }, Qt::QueuedConnection);
-    }
+    bool listening() const override { return events_.connected(); }
+    void dataChanged() override { events_.dataChanged(); }
+    void statusChanged(int32_t status) override { events_.statusChanged(status); }
 
 private:
-    void deliverData() {
-        if (!dataPending_) return;
-        dataPending_ = false;
-        if (!connected_) return;
-        runWhenNoModalBox(&dataKey_, [this] {
-            if (connected_) OnNewData();
-        });
-    }
-
-    void deliverStatus() {
-        if (!statusPending_) return;
-        statusPending_ = false;
-        if (!connected_) return;
-        runWhenNoModalBox(&statusKey_, [this] {
-            if (connected_) OnNewLinkStatus(status_);
-        });
-    }
-
     std::shared_ptr<MqttLink> link_;
     ItemList items_;
-    bool connected_ = false;
-    bool dataPending_ = false;
-    bool statusPending_ = false;
-    int32_t status_ = 0;
-    char dataKey_ = 0;
-    char statusKey_ = 0;
-    mutable QObject context_;
+    DataLinkEvents events_;
 };
 
 }  // namespace

@@ -1,30 +1,21 @@
 // The data link StaticVantic on the embedded server. News for a link's cells is announced
-// through the Qt event loop, never inside the call that changed them: every change marks the
-// link, and one posted call per batch raises OnNewData, held back while a modal box of the
-// library is open.
-#include "outside/host/modal.h"
+// through the Qt event loop, never inside the call that changed them (link_events.h).
 #include "outside/processdata/data_link.h"
+#include "outside/processdata/link_events.h"
 #include "outside/processdata/send_values.h"
 #include "outside/processdata/server_state.h"
 
-#include <QMetaObject>
-#include <QObject>
 #include <algorithm>
 
 namespace {
 
 class EmbeddedDataLink final : public StaticVantic, public LinkObserver {
 public:
-    explicit EmbeddedDataLink(EmbeddedServer& server) : server_(server), state_(server.state()) {
+    explicit EmbeddedDataLink(EmbeddedServer& server) : server_(server), state_(server.state()), events_(*this) {
         state_.links.push_back(this);
     }
 
-    ~EmbeddedDataLink() override {
-        std::erase(state_.links, static_cast<LinkObserver*>(this));
-        forgetDeferred(&dataKey_);
-        forgetDeferred(&statusKey_);
-        // Calls still posted to context_ are dropped with it.
-    }
+    ~EmbeddedDataLink() override { std::erase(state_.links, static_cast<LinkObserver*>(this)); }
 
     void Connect(const QString& items, int32_t mode, int32_t timeoutMs) override {
         state_.requireAvailable();
@@ -34,25 +25,18 @@ public:
         // A refused item text leaves the link as it was.
         ItemList parsed = parseItems(items);
         items_ = std::move(parsed);
-        connected_ = true;
-        // The first data of the items arrive as news, as they would from a plant server.
-        statusChanged(LinkStatus::connected);
-        dataChanged();
+        events_.open(LinkStatus::connected);
     }
 
     void Disconnect() override {
         // Never fails: Terminate must be able to let go of the link at any time.
-        connected_ = false;
+        events_.close();
         items_ = {};
-        dataPending_ = false;
-        statusPending_ = false;
-        forgetDeferred(&dataKey_);
-        forgetDeferred(&statusKey_);
     }
 
     void GetData(int32_t index, Variant& data, int32_t, int32_t, int32_t) override {
         state_.requireAvailable();
-        if (!connected_)
+        if (!events_.connected())
             throw serverFailure(ServerError::notConnected, QStringLiteral("The data link is not connected"));
         if (index < 0 || static_cast<std::size_t>(index) >= items_.groups.size())
             throw serverFailure(ServerError::noSuchGroup,
@@ -77,41 +61,11 @@ public:
     bool watches(const QString& sheetKey, uint32_t cellKey) const override {
         return items_.contains(sheetKey, cellKey);
     }
-    bool connected() const override { return connected_; }
-
-    void dataChanged() override {
-        if (dataPending_) return;  // already announced for this batch
-        dataPending_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { deliverData(); }, Qt::QueuedConnection);
-    }
-
-    void statusChanged(int32_t status) override {
-        status_ = status;
-        if (statusPending_) return;
-        statusPending_ = true;
-        QMetaObject::invokeMethod(&context_, [this] { deliverStatus(); }, Qt::QueuedConnection);
-    }
+    bool connected() const override { return events_.connected(); }
+    void dataChanged() override { events_.dataChanged(); }
+    void statusChanged(int32_t status) override { events_.statusChanged(status); }
 
 private:
-    void deliverData() {
-        if (!dataPending_) return;  // disconnected meanwhile, or already delivered
-        dataPending_ = false;
-        if (!connected_) return;
-        runWhenNoModalBox(&dataKey_, [this] {
-            if (connected_) OnNewData();
-        });
-    }
-
-    void deliverStatus() {
-        if (!statusPending_) return;
-        statusPending_ = false;
-        if (!connected_) return;
-        // The status as it is when the event runs, so a held-back event is never stale.
-        runWhenNoModalBox(&statusKey_, [this] {
-            if (connected_) OnNewLinkStatus(status_);
-        });
-    }
-
     Variant reply(const std::vector<CellRef>& group, ReplyShape shape) const {
         const int rows = static_cast<int>(group.size());
         auto value = [&](int i) { return state_.cellValue(items_.sheetKey, group[static_cast<std::size_t>(i)]); };
@@ -151,15 +105,7 @@ private:
     EmbeddedServer& server_;
     EmbeddedServer::State& state_;
     ItemList items_;
-    bool connected_ = false;
-    bool dataPending_ = false;
-    bool statusPending_ = false;
-    int32_t status_ = LinkStatus::connected;
-    // Keys for the events held back behind a modal box, one per event.
-    char dataKey_ = 0;
-    char statusKey_ = 0;
-    // Posted calls go to this object, so that they die with the link.
-    mutable QObject context_;
+    DataLinkEvents events_;
 };
 
 }  // namespace
