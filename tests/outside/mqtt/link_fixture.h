@@ -7,6 +7,7 @@
 #include "outside/processdata/variable_access.h"
 #include "tests/outside/mqtt/broker.h"
 #include "tests/outside/mqtt/machine_client.h"
+#include "tests/support/failure_of.h"
 #include "values/failure.h"
 
 #include <QCoreApplication>
@@ -57,17 +58,6 @@ inline void settle(int ms = 150) {
     QThread::msleep(static_cast<unsigned long>(ms));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-}
-
-template <typename Call>
-Failure failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const Failure& f) {
-        return f;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return Failure(0, {});
 }
 
 }  // namespace test_broker

@@ -4,6 +4,7 @@
 #include "values/failure.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
+#include "tests/support/failure_of.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -43,15 +44,3 @@ struct ListenedLink {
 };
 
 inline void runEventLoop() { QCoreApplication::processEvents(); }
-
-// Throws the Failure of the call, or fails the test when there is none.
-template <typename Call>
-Failure failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const Failure& f) {
-        return f;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return Failure(0, {});
-}
