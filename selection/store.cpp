@@ -7,8 +7,22 @@
 #include "outside/host/message_box.h"
 #include "selection/brand_list_record.h"
 #include "selection/brand_store.h"
+#include "selection/library_text.h"
 
 #include <QStringList>
+
+namespace {
+
+// Text numbers of the library's own keys for the boxes of the write-back ("@Tessaro.205"). A
+// table cell holds no line end: a box of several lines takes one key a line.
+constexpr int kNotReadText = 205;
+constexpr int kNotStoredText = 206;
+constexpr int kRefusedText = 207;
+constexpr int kKeptText = 208;
+constexpr int kStoredExceptText = 209;
+constexpr int kStayedText = 210;
+
+}  // namespace
 
 void Selection::AuswahlEinlesen() {
     Procedure p{"AuswahlEinlesen"};
@@ -27,8 +41,9 @@ void Selection::ListeSpeichern() {
     if (!listReadComplete) {
         // The list in memory is not the table's contents (the table could not be read):
         // writing it back would overwrite or delete brands that the operator never saw.
-        MsgBox(QStringLiteral("The brand list could not be read from '") + kBrandDatabase +
-               QStringLiteral("', so it is not stored: the brands in the database stay as they are."));
+        MsgBox(libraryText(kNotReadText, QStringLiteral("The brand list could not be read from '%1', so it is not "
+                                                        "stored: the brands in the database stay as they are."))
+                   .arg(kBrandDatabase));
         return;
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
@@ -37,23 +52,27 @@ void Selection::ListeSpeichern() {
     // The list closes after Ok either way: what did not reach the database must not go
     // unseen in the error display alone.
     if (!outcome.stored) {
-        MsgBox(QStringLiteral("The brand list could not be stored in '") + kBrandDatabase + QStringLiteral("': ") +
-               outcome.reason + QStringLiteral("\nThe brands in the database stay as they were."));
+        MsgBox(libraryText(kNotStoredText, QStringLiteral("The brand list could not be stored in '%1': %2"))
+                   .arg(kBrandDatabase, outcome.reason) +
+               QLatin1Char('\n') +
+               libraryText(kStayedText, QStringLiteral("The brands in the database stay as they were.")));
         return;
     }
     QStringList parts;
     if (!outcome.refused.isEmpty()) {
         // A refused row keeps its previous content (or is not appended); a refused value keeps
         // its column's content: either way the table does not hold the brand as the list does.
-        parts << QStringLiteral("The database refuses brand %1 as the list holds it.")
+        parts << libraryText(kRefusedText, QStringLiteral("The database refuses brand %1 as the list holds it."))
                      .arg(outcome.refused.join(QStringLiteral(", ")));
     }
     if (!outcome.kept.isEmpty()) {
-        parts << QStringLiteral("The database keeps brand '%1', although it is no longer in the list.")
+        parts << libraryText(kKeptText,
+                             QStringLiteral("The database keeps brand '%1', although it is no longer in the list."))
                      .arg(outcome.kept.join(QStringLiteral("', '")));
     }
     if (!parts.isEmpty()) {
-        MsgBox(QStringLiteral("The brand list was stored in '") + kBrandDatabase + QStringLiteral("', except:\n") +
-               parts.join(QLatin1Char('\n')));
+        MsgBox(libraryText(kStoredExceptText, QStringLiteral("The brand list was stored in '%1', except:"))
+                   .arg(kBrandDatabase) +
+               QLatin1Char('\n') + parts.join(QLatin1Char('\n')));
     }
 }

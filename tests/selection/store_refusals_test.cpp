@@ -3,6 +3,9 @@
 // refused value falls back to column by column, a refused delete keeps that row, and the
 // operator is told in a box whenever the list is not stored as it stands.
 #include "outside/database/database.h"
+#include "outside/kit/language_table.h"
+#include "outside/kit/vws_lang_select.h"
+#include "values/library_name.h"
 #include "settings/change_log.h"
 #include "tests/selection/selection_fixture.h"
 
@@ -249,6 +252,44 @@ TEST_F(StoreRefusals, AListThatIsNotStoredIsShownInABox) {
     EXPECT_EQ(install.readBrands(), brands(3));
     ASSERT_EQ(recorders.boxes->size(), 1);
     EXPECT_TRUE(recorders.boxes->first().contains("database is locked")) << recorders.boxes->first().toStdString();
+}
+
+// The boxes of the write-back speak the panel's language from the installation's table (the
+// sample's German), and keep the table's own reason and the brands' names.
+TEST_F(StoreRefusals, TheBoxesSpeakThePanelsLanguage) {
+    QFile sample(QStringLiteral(SAMPLE_TEXTS));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    // The library's keys carry the name of the file that holds the code: here the test program.
+    QByteArray table = sample.readAll();
+    table.replace("@Tessaro.", ("@" + libraryBaseName() + ".").toUtf8());
+    install.write(QStringLiteral("Language/Texts.txt"), table);
+    struct Restore {
+        ~Restore() { language::reset(); }
+    } restore;
+    language::reset();
+    VWSLangSelect().setLanguage(QStringLiteral("de"));
+
+    install.writeBrands(brands(3), "CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, "
+                                   "CompanyName TEXT, BrandCode TEXT UNIQUE ON CONFLICT ROLLBACK)");
+    openForEditing();
+    overwrite(3, brand(1));
+    click(control().Ok);
+    ASSERT_EQ(recorders.boxes->size(), 1);
+    const QString notStored = recorders.boxes->first();
+    EXPECT_TRUE(notStored.startsWith(QStringLiteral("Die Markenliste konnte nicht in „Parameter\\Brand.mdb“ gespeichert werden: ")))
+        << notStored.toStdString();
+    EXPECT_TRUE(notStored.contains(QStringLiteral("UNIQUE"))) << notStored.toStdString();
+    EXPECT_TRUE(notStored.endsWith(QStringLiteral("\nDie Marken in der Datenbank bleiben, wie sie waren."))) << notStored.toStdString();
+
+    recorders.boxes->clear();
+    install.writeBrands(brands(3), kUniqueCodeSchema);
+    openForEditing();
+    overwrite(3, brand(1));
+    click(control().Ok);
+    ASSERT_EQ(recorders.boxes->size(), 1);
+    EXPECT_EQ(recorders.boxes->first(),
+              QStringLiteral("Die Markenliste wurde in „Parameter\\Brand.mdb“ gespeichert, außer:\n"
+                             "Die Datenbank nimmt die Marke 3 'B1' nicht so an, wie die Liste sie hält."));
 }
 
 // Rows are the table's own, whatever their rowids: 0 and negative ones (a key that counts from
