@@ -217,19 +217,26 @@ void repaintStandIn(benchmark::State& state, StandIn& standIn) {
     }
 }
 
+// Touches `opener` and times it until `opened` has painted; a touch on `closer` shuts it
+// again, outside the time.
+void touchUntilPainted(benchmark::State& state, QWidget* opener, QWidget* opened, QWidget* closer) {
+    for (auto _ : state) {
+        PaintWatch watch(opened);
+        const auto start = Clock::now();
+        touch(opener);
+        watch.wait();
+        state.SetIterationTime(since(start));
+        touch(closer);
+        settle();
+    }
+}
+
 void TouchTimerToMaskPainted(benchmark::State& state) {
     ShownPage shown;
     Tessaro& page = *shown.page;
     const BenchReports reports;
-    for (auto _ : state) {
-        PaintWatch watch(page.Eingabemaske);
-        const auto start = Clock::now();
-        touch(page.SollwertZahl(7));
-        watch.wait();
-        state.SetIterationTime(since(start));
-        touch(page.Eingabemaske->keyFor(u'\x1b'));  // ESC: the mask closes, the footer comes back
-        settle();
-    }
+    // ESC: the mask closes, the footer comes back.
+    touchUntilPainted(state, page.SollwertZahl(7), page.Eingabemaske, page.Eingabemaske->keyFor(u'\x1b'));
     reports.put(state);
 }
 BENCHMARK(TouchTimerToMaskPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -374,15 +381,7 @@ void TouchBrandRowToListPainted(benchmark::State& state) {
     ShownPage shown;
     Tessaro& page = *shown.page;
     const BenchReports reports;
-    for (auto _ : state) {
-        PaintWatch watch(page.Selection);
-        const auto start = Clock::now();
-        touch(page.Sollwert(1));
-        watch.wait();
-        state.SetIterationTime(since(start));
-        touch(page.Selection->Esc);
-        settle();
-    }
+    touchUntilPainted(state, page.Sollwert(1), page.Selection, page.Selection->Esc);
     state.counters["brands"] = page.Selection->state().Anzahl;
     reports.put(state);
 }
