@@ -1,5 +1,7 @@
 #include "app/admin/admin_options.h"
 
+#include "settings/change_log.h"
+
 namespace {
 
 AdminParse wrong(const QString& why) { return {std::nullopt, why}; }
@@ -155,6 +157,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         } else if (name == QLatin1String("--since")) {
             call.since = value;
         } else if (name == QLatin1String("--what")) {
+            // A kind that no record has would list nothing and look like an empty log.
+            namespace what = change_log::what;
+            if (!QStringList{what::brand, what::switchState, what::timer, what::limits, what::brandList}.contains(value))
+                return wrong(QStringLiteral("--what takes brand, switch, timer, limits or 'brand list', not '%1'").arg(value));
             call.what = value;
         } else {
             return wrong(QStringLiteral("unknown option %1").arg(name));

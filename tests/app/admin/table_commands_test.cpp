@@ -283,6 +283,7 @@ TEST_F(Tables, ImportIsLoggedAndTheLogIsListedAndExported) {
     EXPECT_EQ(run({"log", "list"}).code, 1);  // nothing logged yet
     ASSERT_EQ(import("BrandNameShort,BrandNameLong,CompanyName,BrandCode\nB,Beta,F,2\nC,Gamma,F,3\n").code, 0);
     Outcome r = run({"log", "list"});
+    Outcome r2;
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList fields = r.out.chopped(1).split('\t');
     ASSERT_EQ(fields.size(), 11) << r.out.toStdString();
@@ -292,6 +293,10 @@ TEST_F(Tables, ImportIsLoggedAndTheLogIsListedAndExported) {
     EXPECT_EQ(fields[8], "yes");
 
     EXPECT_EQ(run({"log", "list", "--what", "timer"}).out, "");
+    EXPECT_EQ(run({"log", "list", "--what", "brand list"}).out, r.out);
+    r2 = run({"log", "list", "--what", "timers"});  // no such kind: a bad command line, not an empty log
+    EXPECT_EQ(r2.code, 2);
+    EXPECT_TRUE(r2.err.contains("not 'timers'")) << r2.err.toStdString();
     EXPECT_EQ(run({"log", "list", "--since", "2999-01-01"}).out, "");
     EXPECT_EQ(run({"log", "list", "--since", "2000-01-01T00:00Z"}).out, r.out);
     r = run({"log", "list", "--since", "yesterday"});
