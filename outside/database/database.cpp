@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -71,6 +73,51 @@ int& busyTimeoutSetting() {
 
 }  // namespace
 
+// The statements prepared on one connection, by their SQL text.
+struct Database::Statements {
+    struct Kept {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Kept> bySql;
+};
+
+// One use of a statement: the connection's kept one, reset and its bindings cleared when the
+// use ends (however it ends, so that no statement stays running and holds its table), or a
+// statement of its own while the kept one is still running.
+class Database::Use {
+public:
+    Use(Statements& statements, SQLite::Database& db, const char* sql) {
+        Statements::Kept& kept = statements.bySql[sql];
+        if (!kept.statement) kept.statement = std::make_unique<SQLite::Statement>(db, sql);
+        if (kept.inUse) {
+            own_ = std::make_unique<SQLite::Statement>(db, sql);
+            statement_ = own_.get();
+        } else {
+            kept_ = &kept;
+            kept.inUse = true;
+            statement_ = kept.statement.get();
+        }
+    }
+    ~Use() {
+        if (!kept_) return;
+        statement_->tryReset();
+        try {
+            statement_->clearBindings();  // sqlite3_clear_bindings never fails
+        } catch (const std::exception&) {
+        }
+        kept_->inUse = false;
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    SQLite::Statement& operator*() const { return *statement_; }
+
+private:
+    Statements::Kept* kept_ = nullptr;  // elements of an unordered_map stay where they are
+    std::unique_ptr<SQLite::Statement> own_;
+    SQLite::Statement* statement_ = nullptr;
+};
+
 int databaseBusyTimeoutMs() { return busyTimeoutSetting(); }
 void setDatabaseBusyTimeoutMs(int milliseconds) { busyTimeoutSetting() = milliseconds < 0 ? 0 : milliseconds; }
 
@@ -94,7 +141,8 @@ const Variant& DatabaseRow::value(const QString& name) const {
     return values_[static_cast<std::size_t>(i)];
 }
 
-Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs) : fileName_(fileName) {
+Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs)
+    : fileName_(fileName), statements_(std::make_unique<Statements>()) {
     try {
         // An empty name would open a private temporary database instead of failing.
         if (fileName.isEmpty()) throw SQLite::Exception("unable to open database file", SQLITE_CANTOPEN);
@@ -110,7 +158,9 @@ Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs) : file
     }
 }
 
-Database::~Database() = default;
+Database::~Database() {
+    statements_.reset();  // every statement finalized before the connection closes
+}
 
 void Database::fail(const std::exception& error) const {
     int code = SQLITE_ERROR;
@@ -130,7 +180,8 @@ void Database::fail(const std::exception& error) const {
 void Database::query(const char* sql, const std::vector<Variant>& parameters,
                      const std::function<void(const DatabaseRow&)>& row) {
     try {
-        SQLite::Statement statement(*db_, sql);
+        const Use use(*statements_, *db_, sql);
+        SQLite::Statement& statement = *use;
         bindAll(statement, parameters);
         auto names = std::make_shared<QStringList>();
         for (int i = 0; i < statement.getColumnCount(); ++i) {
@@ -151,7 +202,8 @@ void Database::query(const char* sql, const std::vector<Variant>& parameters,
 
 int Database::execute(const char* sql, const std::vector<Variant>& parameters) {
     try {
-        SQLite::Statement statement(*db_, sql);
+        const Use use(*statements_, *db_, sql);
+        SQLite::Statement& statement = *use;
         bindAll(statement, parameters);
         return statement.exec();
     } catch (const Failure&) {

@@ -17,6 +17,9 @@
 //     reported (SQLITE_BUSY, number sqliteFailureBase + 5).
 //   - The file must exist: opening never creates one (a missing file, or an empty name, is a
 //     Failure with sqliteCantOpenFailure).
+//   - Each statement is prepared once per connection and kept for its next use (a store runs
+//     the same few statements, and savepoints, once or more per row); a statement that is
+//     still running (one used again from a query's row) gets a fresh one beside it.
 #include "values/failure.h"
 #include "values/variant.h"
 
@@ -125,7 +128,11 @@ public:
     const QString& fileName() const { return fileName_; }
 
 private:
+    class Use;
+    struct Statements;
     [[noreturn]] void fail(const std::exception& error) const;
     QString fileName_;
     std::unique_ptr<SQLite::Database> db_;
+    // After db_: the kept statements are finalized before the connection closes.
+    std::unique_ptr<Statements> statements_;
 };

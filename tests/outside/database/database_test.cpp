@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -96,6 +97,29 @@ TEST_F(DatabaseEngine, FailedTransactionKeepsNothing) {
     EXPECT_EQ(rows(db, "SELECT * FROM T WHERE n = 7").size(), 0u);
     db.transaction([&] { db.execute("UPDATE T SET n = 8"); });
     EXPECT_EQ(rows(db, "SELECT * FROM T WHERE n = 8").size(), 2u);
+}
+
+// Statements are kept per connection: a kept one starts each use fresh (no binding of an
+// earlier use left, none still running after a refused change), and one used again from a
+// row of its own query runs beside it.
+TEST_F(DatabaseEngine, KeptStatementsStartEachUseFresh) {
+    Database db(file, Database::Mode::Write);
+    db.execute("CREATE TABLE U (k TEXT UNIQUE, v TEXT)");
+    const char* insert = "INSERT INTO U VALUES (?, ?)";
+    EXPECT_EQ(db.execute(insert, {Variant("a"), Variant("1")}), 1);
+    EXPECT_NE(failureOf([&] { db.execute(insert, {Variant("a"), Variant("2")}); }), 0);
+    EXPECT_EQ(db.execute(insert, {Variant("b")}), 1);  // v unbound this time: NULL, not "2"
+    EXPECT_TRUE(rows(db, "SELECT v FROM U WHERE k = ?", {Variant("b")})[0].value(0).isNull());
+    const char* all = "SELECT k FROM U ORDER BY k";
+    QStringList pairs;
+    db.query(all, {}, [&](const DatabaseRow& outer) {
+        db.query(all, {}, [&](const DatabaseRow& inner) {
+            pairs << outer.value(0).toString() + inner.value(0).toString();
+        });
+    });
+    EXPECT_EQ(pairs, (QStringList{"aa", "ab", "ba", "bb"}));
+    db.execute("DROP TABLE U");  // no kept statement still holds the table
+    EXPECT_FALSE(db.hasTable("U"));
 }
 
 TEST_F(DatabaseEngine, LockedDatabaseIsWaitedForABoundedTime) {
