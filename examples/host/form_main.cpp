@@ -1,7 +1,7 @@
 // tessaro-form-host: the two controls placed by a Qt Designer form (panel_form.ui) that uic
 // compiles into the program, the way a host builds its own windows in Designer.
 //
-//   tessaro-form-host [--root DIR] [--screenshot FILE]
+//   tessaro-form-host [--root DIR] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT]
 //
 // Error reports and message boxes become lines on standard error; with --screenshot the
 // window is written to FILE as PNG instead of being shown.
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // The components first: the form's controls read the machine while setupUi creates them.
-    host_setup::setUpComponents("tessaro-form-host", options.root);
+    host_setup::ComponentsHold components;
+    if (const int status = host_setup::setUpComponents("tessaro-form-host", options); status >= 0) return status;
 
     QWidget window;
     Ui::PanelForm ui;

@@ -1,8 +1,10 @@
 #pragma once
 // What both host examples do around their window: the command line, the host's own error
 // display and message box (each report and message one line on standard error), the file
-// service's installation folder with the simulated machine seeded from it, and the screenshot.
+// service's installation folder, the process data (the simulated machine seeded from the
+// installation, or the line's broker through the plant link) and the screenshot.
 #include <TessaroComponents.h>
+#include <TessaroPlantLink.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,9 +21,10 @@ namespace host_setup {
 struct Options {
     QString root = QStringLiteral(TESSARO_SAMPLE_DIR);  // the installed sample by default
     QString screenshot;                                  // empty: show the window
+    QString link;  // mqtt://HOST:PORT/ROOT: the line's broker; empty: the embedded server
 };
 
-// Reads "[--root DIR] [--screenshot FILE]" before the application object exists. Returns the
+// Reads "[--root DIR] [--screenshot FILE] [--link URL]" before the application object exists. Returns the
 // exit status to end with (2 a bad command line, 1 no installation folder), or -1 to go on.
 // With --screenshot and no platform chosen, the window is drawn offscreen.
 inline int parseOptions(int argc, char** argv, const char* program, Options& options) {
@@ -30,8 +33,10 @@ inline int parseOptions(int argc, char** argv, const char* program, Options& opt
         const QString option = i + 1 < argc ? QString::fromLocal8Bit(argv[i]) : QString();
         if (option == QLatin1String("--root")) options.root = QString::fromLocal8Bit(argv[i + 1]);
         else if (option == QLatin1String("--screenshot")) options.screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (option == QLatin1String("--link")) options.link = QString::fromLocal8Bit(argv[i + 1]);
         else {
-            std::fprintf(stderr, "usage: %s [--root DIR] [--screenshot FILE]\n", program);
+            std::fprintf(stderr, "usage: %s [--root DIR] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT]\n",
+                         program);
             return 2;
         }
     }
@@ -55,19 +60,46 @@ public:
     void CloseMe() override {}
 };
 
-// The host's own components in the library's registry, and the simulated machine: set before
-// the first control is created, since a control reads the machine while it is created.
-inline void setUpComponents(const char* program, const QString& root) {
+// Holds the registry's components for the program's run and drops them while the application
+// object still exists: the plant link's thread and its posted news end before Qt does.
+struct ComponentsHold {
+    ComponentsHold() = default;
+    ComponentsHold(const ComponentsHold&) = delete;
+    ComponentsHold& operator=(const ComponentsHold&) = delete;
+    ~ComponentsHold() { restoreDefaultComponents(); }
+};
+
+// The host's own components in the library's registry, and the machine: set before the first
+// control is created, since a control reads the machine while it is created. With --link the
+// plant link to the line's broker (the installation's Parameter\PlantLink.ini has its login),
+// else the simulated machine of the embedded server. Returns the exit status to end with (2 a
+// link address that is none), or -1 to go on.
+inline int setUpComponents(const char* program, const Options& options) {
     ComponentFactories& components = componentFactories();
     components.errorDisplay = [] { return std::make_unique<PrintingErrorDisplay>(); };
     components.messageBox = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qUtf8Printable(text)); };
-    setInstallationRoot(root);
+    setInstallationRoot(options.root);
+    if (!options.link.isEmpty()) {
+        // A broker that is down is no reason to stop: the link keeps trying, and the page shows
+        // the line once it is back. Settings the file gets wrong are said and left at defaults.
+        QStringList problems;
+        PlantLinkOptions link;
+        link.reported = [program](const QString& report) {
+            std::fprintf(stderr, "%s: plant link: %s\n", program, qUtf8Printable(report));
+        };
+        const bool linked = installPlantLink(options.link, problems, link);
+        for (const QString& problem : problems) {
+            std::fprintf(stderr, "%s: %s%s\n", program, linked ? "" : "--link: ", qUtf8Printable(problem));
+        }
+        return linked ? -1 : 2;
+    }
     // The embedded server is the default variable access and data link.
     try {
         embeddedServer().seedFromFile(sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Simulation.seed")));
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s: no seed: %s\n", program, failure.what());
     }
+    return -1;
 }
 
 // Lets the window finish showing and writes it to file as PNG; false (said on standard error)

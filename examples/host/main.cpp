@@ -1,9 +1,10 @@
 // tessaro-host: a host application of the Tessaro library. It sets its own error display and
 // message box in the library's registry, roots the file service at an installation folder,
-// seeds the embedded process-data server from the installation's seed and shows both
+// takes the process data from the embedded server seeded from the installation's seed, or
+// with --link from the line's MQTT broker through the plant link, and shows both
 // controls in one window: the presets page, and beside it the brand list in choose mode.
 //
-//   tessaro-host [--root DIR] [--screenshot FILE]
+//   tessaro-host [--root DIR] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT]
 //
 // The brand list's events are printed; with --screenshot the window is written to FILE as
 // PNG instead of being shown.
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
     host_setup::Options options;
     if (const int status = host_setup::parseOptions(argc, argv, "tessaro-host", options); status >= 0) return status;
     QApplication app(argc, argv);
-    host_setup::setUpComponents("tessaro-host", options.root);
+    host_setup::ComponentsHold components;
+    if (const int status = host_setup::setUpComponents("tessaro-host", options); status >= 0) return status;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tessaro host"));

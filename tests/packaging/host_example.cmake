@@ -1,7 +1,8 @@
 # Installs the build into a temporary prefix and builds the host examples of examples/host
 # (one in code, one from a Designer form through uic) from a copy outside the source tree
 # against it, then runs them: the installed package alone must carry a host application
-# (headers, CMake package, library, sample installation).
+# (headers, CMake package, library, sample installation), on the embedded server or on the
+# plant link.
 #
 # cmake -DBUILD_DIR=... -DEXAMPLE_DIR=... -DSOURCE_DIR=... -DGENERATOR=... [-DHOST_LINK_FLAGS=...]
 #       -P host_example.cmake
@@ -63,6 +64,30 @@ foreach(program tessaro-host tessaro-form-host)
     endif()
   endforeach()
 endforeach()
+
+# --link takes the plant link of the installed headers instead of the embedded server: an
+# address without topic root is a bad command line, and a broker that is not there (a closed
+# port of the loopback) leaves the host running on a link that says so and has no values.
+foreach(program tessaro-host tessaro-form-host)
+  execute_process(COMMAND ${WORK_DIR}/build/${program} --link mqtt://127.0.0.1:1883 RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_VARIABLE said TIMEOUT 30)
+  string(FIND "${said}" "--link: the topic root is missing" at)
+  if(NOT status EQUAL 2 OR at EQUAL -1)
+    message(FATAL_ERROR "${program} --link without topic root: exit status ${status}, not 2 with the reason\n${said}")
+  endif()
+endforeach()
+execute_process(COMMAND ${WORK_DIR}/build/tessaro-host --link mqtt://127.0.0.1:1/plant/line1 --screenshot ${WORK_DIR}/link.png
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE said TIMEOUT 60)
+foreach(line "tessaro-host: plant link: The plant link cannot connect to mqtt://127.0.0.1:1/plant/line1"
+             "The plant link to mqtt://127.0.0.1:1/plant/line1 has no values yet")
+  string(FIND "${said}" "${line}" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "tessaro-host on a plant link without broker: exit status ${status}, lacks '${line}'\n${out}\n${said}")
+  endif()
+endforeach()
+if(NOT EXISTS ${WORK_DIR}/link.png)
+  message(FATAL_ERROR "no screenshot of the host's window on the plant link")
+endif()
 
 # The Designer form, compiled with uic, creates both controls at their design size.
 run(${WORK_DIR}/build/tessaro-form-host --screenshot ${WORK_DIR}/form.png)
