@@ -1,9 +1,10 @@
 # The Debian package, made by `cpack -G DEB` in the build folder: tessaro_<version>_<arch>.deb
 # with everything that cmake --install puts in place under /usr (the library, its headers and
-# CMake package, the Designer plugin, the three programs, the sample installation, the
-# systemd unit and the documents). Its dependencies are the shared libraries that
-# dpkg-shlibdeps finds the programs and libraries linked against, and the packages that they
-# load at run time without linking them: the fonts and Qt's platform plugins.
+# CMake package, the Designer plugin, the programs with the line simulator, the sample
+# installation, the systemd unit and the documents). Its dependencies are the shared
+# libraries that dpkg-shlibdeps finds the programs and libraries linked against (libmosquitto
+# of the plant link among them), and the packages that they load at run time without linking
+# them: the fonts and Qt's platform plugins.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaro)
 set(CPACK_PACKAGE_VENDOR "Tessaro operator panel")
@@ -13,7 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "The Tessaro library of two operator-panel controls (the presets page and the paged brand
 list) with its headers, CMake package and Qt Designer plugin; the panel application
 tessaro-panel with a sample installation and a systemd unit for panel PCs (disabled), the
-maintenance command tessaro-admin and the widget gallery tessaro-gallery.")
+maintenance command tessaro-admin, the widget gallery tessaro-gallery and the machine-line
+simulator tessaro-line-sim for the plant link over an MQTT broker.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -23,6 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # eglfs, linuxfb and vnc are Qt's platform plugins of qt6-qpa-plugins (offscreen and xcb come
 # with Qt Gui).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-qpa-plugins")
-# What a host application's build needs beyond the package itself, and Designer.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev, designer-qt6")
+# What a host application's build needs beyond the package itself, Designer, and a broker
+# for the plant link and the line simulator.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev, designer-qt6, mosquitto")
 include(CPack)

@@ -25,20 +25,21 @@ endif()
 
 run(dpkg-deb -f ${debs} Package Depends)
 expect("${run_output}" "control fields" "Package: tessaro" "libqt6widgets6" "libsqlite3-0" "libwmf-0.2-7"
-       "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
+       "libmosquitto1" "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
 run(dpkg-deb -c ${debs})
 expect("${run_output}" "package contents"
        ./usr/lib/Tessaro.so ./usr/lib/tessaro-metafile ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
-       ./usr/lib/cmake/Tessaro/TessaroConfig.cmake
-       ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery
+       ./usr/include/Tessaro/TessaroPlantLink.h ./usr/lib/cmake/Tessaro/TessaroConfig.cmake
+       ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery ./usr/bin/tessaro-line-sim
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
-       ./usr/lib/systemd/system/tessaro-panel.service ./usr/share/doc/tessaro/panel.md)
+       ./usr/lib/systemd/system/tessaro-panel.service ./usr/share/doc/tessaro/panel.md
+       ./usr/share/doc/tessaro/plant-link.md)
 # The Designer plugin in Qt's plugin folder, below the machine's own library folder.
 if(NOT run_output MATCHES "\\./usr/lib/[^/\n]+/qt6/plugins/designer/[^\n]*tessaro_designer\\.so")
   message(FATAL_ERROR "package contents lack the Designer plugin in Qt's plugin folder:\n${run_output}")
 endif()
 # Only what a host needs is public: none of the layers' own headers.
-foreach(private presets/ selection/ settings/ common/ outside/host/ outside/panel/)
+foreach(private presets/ selection/ settings/ common/ outside/host/ outside/panel/ outside/mqtt/)
   string(FIND "${run_output}" "./usr/include/Tessaro/${private}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the package carries private headers of ${private}")
@@ -60,9 +61,15 @@ set(tree ${WORK_DIR}/tree)
 run(dpkg-deb -x ${debs} ${tree})
 run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs list)
 expect("${run_output}" "tessaro-admin defs list" "wechsel" "manuell" "timer")
-foreach(program tessaro-panel tessaro-admin tessaro-gallery)
+foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim)
   run(${tree}/usr/bin/${program} --help)
 endforeach()
+# The simulator refuses a broker address that is none before it goes near a broker.
+execute_process(COMMAND ${tree}/usr/bin/tessaro-line-sim --root ${tree}/usr/share/tessaro/sample --link mqtt://localhost:1883
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE said TIMEOUT 30)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "tessaro-line-sim with a link address without topic root: exit status ${status}, not 2\n${said}")
+endif()
 set(ENV{QT_QPA_PLATFORM} offscreen)
 run(${tree}/usr/bin/tessaro-panel --width 800 --screenshot ${WORK_DIR}/panel.png)
 if(NOT EXISTS ${WORK_DIR}/panel.png)
