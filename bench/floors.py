@@ -46,6 +46,10 @@ for rows in (10, 100, 1000):
 for rows in (10, 100, 1000):
     ROWS.append(("selection_bench", f"OkEditMode/{rows}", f"OkEditModeFloor/{rows}", 1.5,
                  f"write-back of the list, {rows} brands", "same updates, one prepared statement"))
+for rows in (10, 100, 1000):
+    ROWS.append(("selection_bench", f"StoreAlone/{rows}", f"OkEditModeFloor/{rows}", 1.5,
+                 f"… the store alone, without the change log's record, {rows} brands",
+                 "same updates, one prepared statement"))
 for width in (800, 1024, 1280):
     ROWS.append(("presets_show_bench", f"ShowPresetsPage/{width}/manual_time", f"PaintSamePixels/{width}", 2.0,
                  f"Show to the first painted frame, {width}", "same pixels, one QPainter pass"))

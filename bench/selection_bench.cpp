@@ -8,6 +8,9 @@
 //   - OkEditMode: Ok in edit mode (store the list over the table's rows in one transaction,
 //     then the two events); floor: open, one transaction of the same updates through one
 //     prepared statement, close.
+//   - StoreAlone: the same write-back without the change log's record of it (the brand store's
+//     own transaction alone, as Ok runs it), beside the same floor: the log is a file of its
+//     own with its own commit and sync, a floor of its own.
 // The installation lives in a temporary folder on the same file system as the tests'.
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
@@ -16,7 +19,10 @@
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "outside/kit/vws_index.h"
+#include "selection/brand_store.h"
 #include "selection/selection.h"
+#include "common/error_reporting.h"
+#include "common/file_names.h"
 #include "tests/outside/host/picture_files.h"
 
 #include <QCoreApplication>
@@ -150,6 +156,22 @@ void OkEditMode(benchmark::State& state) {
     if (s.state().Anzahl != std::min(rows, 100) || reports.count()) state.SkipWithError("unexpected state");
 }
 BENCHMARK(OkEditMode)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void StoreAlone(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
+    Selection s;
+    s.Start_E(QStringLiteral("Tessaro"), QString(), QString(), QString(), QString(), true);
+    const BenchReports reports;
+    bool stored = true;
+    for (auto _ : state) {
+        const Procedure p{QStringLiteral("Ok_Click")};
+        stored = writeBrandTable(HoleDateiNamen(kBrandDatabase), s.state(), p).stored && stored;
+    }
+    reports.put(state);
+    if (!stored || s.state().Anzahl != std::min(rows, 100) || reports.count()) state.SkipWithError("unexpected state");
+}
+BENCHMARK(StoreAlone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void OkEditModeFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));

@@ -15,15 +15,8 @@ namespace {
 using Brands = QList<QStringList>;  // short name, long name, company, code; in list order
 
 Brands tableBrands(const QString& fileName) {
-    Brands brands;
     Database db(fileName, Database::Mode::Read);
-    db.query("SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid", {},
-             [&](const DatabaseRow& row) {
-                 QStringList fields;
-                 for (int i = 0; i < 4; ++i) fields << (row.value(i).isNull() ? QString() : row.value(i).toString());
-                 brands << fields;
-             });
-    return brands;
+    return readBrandTableRows(db);
 }
 
 QString shortNames(const Brands& brands) {
@@ -34,15 +27,20 @@ QString shortNames(const Brands& brands) {
 
 }  // namespace
 
-BrandListRecord::BrandListRecord(const Selection& list, const QString& fullFileName) : list_(list), file_(fullFileName) {
-    read_ = !silently([&] { before_ = tableBrands(file_); });
-}
+BrandListRecord::BrandListRecord(const Selection& list, const QString& fullFileName) : list_(list), file_(fullFileName) {}
 
 BrandListRecord::~BrandListRecord() {
     change_log::Record r;
     r.what = change_log::what::brandList;
     r.value = QStringLiteral("Parameter\\Brand.mdb");
-    r.oldValue = read_ ? shortNames(before_) : QString();
+    Brands before;
+    bool read = true;
+    if (seen_.before) {
+        before = *seen_.before;
+    } else {
+        read = !silently([&] { before = tableBrands(file_); });
+    }
+    r.oldValue = read ? shortNames(before) : QString();
     silently([&] { r.level = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger(); });
     Brands wanted;
     silently([&] {
@@ -57,9 +55,15 @@ BrandListRecord::~BrandListRecord() {
     // A table of more than the list's capacity keeps the rows that the list never held, after
     // the list's own (the store appends nothing then: the list is full or shorter).
     Brands expected = wanted;
-    if (read_) expected += before_.mid(kListCapacity);
+    if (read) expected += before.mid(kListCapacity);
     Brands stored;
-    if (!silently([&] { stored = tableBrands(file_); })) {
+    bool storedRead = true;
+    if (seen_.after) {
+        stored = *seen_.after;
+    } else {
+        storedRead = !silently([&] { stored = tableBrands(file_); });
+    }
+    if (storedRead) {
         r.taken = stored == expected;
         if (!*r.taken) r.reported = shortNames(stored);
     }

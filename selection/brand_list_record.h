@@ -1,9 +1,13 @@
 #pragma once
 // The change log's record of one store of the brand list: made just before the list is written
-// back, it notes the table's brands; when it goes out of scope it reads the table again and
-// appends one record, old and new as the short names in list order, taken when the table holds
-// exactly the list (followed by the rows beyond the list's reach, which the store leaves as
-// they were). Every read is silent: the store itself is never touched.
+// back, it is handed to the store (seen()), which notes the table's brands before and after its
+// change in its own transaction. When the record goes out of scope it appends one record, old and
+// new as the short names in list order, taken when the table holds exactly the list (followed by
+// the rows beyond the list's reach, which the store leaves as they were). What the store did not
+// note (it failed before, or its change was not committed) the record reads from the table, as
+// it now is: the store left it as it was. Every read is silent: the store itself is never touched.
+#include "selection/brand_store.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,10 +20,10 @@ public:
     ~BrandListRecord();
     BrandListRecord(const BrandListRecord&) = delete;
     BrandListRecord& operator=(const BrandListRecord&) = delete;
+    BrandTableSeen& seen() { return seen_; }
 
 private:
     const Selection& list_;
     QString file_;
-    QList<QStringList> before_;  // the table's brands before the store
-    bool read_ = false;
+    BrandTableSeen seen_;
 };

@@ -269,7 +269,28 @@ void writeRows(Database& db, const std::vector<RowWrite>& writes, const Selectio
     }
 }
 
+// The table's rows for the one who asked to see them; a table that they cannot be read from
+// (a column missing) is none of the write-back's business.
+std::optional<BrandTableRows> rowsIfReadable(Database& db) {
+    try {
+        return readBrandTableRows(db);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
+
+BrandTableRows readBrandTableRows(Database& db) {
+    BrandTableRows rows;
+    db.query("SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid", {},
+             [&](const DatabaseRow& row) {
+                 QStringList fields;
+                 for (int i = 0; i < 4; ++i) fields << (row.value(i).isNull() ? QString() : row.value(i).toString());
+                 rows << fields;
+             });
+    return rows;
+}
 
 void readBrandTable(const QString& fileName, SelectionState& s, const Procedure& p) {
     s.listReadComplete = false;
@@ -326,7 +347,8 @@ void placePage(SelectionState& s) {
     if (s.Anzahl < s.Versatz + kPageRows) s.Versatz = lastPageOffset(s.Anzahl);
 }
 
-BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p) {
+BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p,
+                                BrandTableSeen* seen) {
     BrandTableWrite outcome;
     const auto notStored = [&](const Failure& f) {
         p.report(f);
@@ -339,13 +361,14 @@ BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s
 
     p.handled(
         [&] {
+            std::optional<BrandTableRows> after;
             db->transaction([&] {
+                if (seen) seen->before = rowsIfReadable(*db);
                 std::vector<int64_t> rowids;
-                // As text: a rowid beyond 2^53 would not come back exactly as a Double.
-                db->query("SELECT CAST(rowid AS TEXT) FROM Brand ORDER BY rowid", {}, [&](const DatabaseRow& row) {
-                    rowids.push_back(row.value(0).toString().toLongLong());
-                });
-                // Only the rows that a reading can take belong to the list.
+                // As text: a rowid beyond 2^53 would not come back exactly as a Double. Only the
+                // rows that a reading can take belong to the list: the others are not read.
+                db->query("SELECT CAST(rowid AS TEXT) FROM Brand ORDER BY rowid LIMIT ?", {Variant(int32_t{kListCapacity})},
+                          [&](const DatabaseRow& row) { rowids.push_back(row.value(0).toString().toLongLong()); });
                 const std::size_t listRows = std::min<std::size_t>(rowids.size(), kListCapacity);
                 std::vector<RowWrite> writes;
                 int16_t i = 0;
@@ -358,8 +381,11 @@ BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s
                 }
                 while (i < s.Anzahl) writes.push_back({++i, std::nullopt});
                 writeRows(*db, writes, s, outcome, p);
+                // Read on the same connection before the commit: what the commit will leave.
+                if (seen) after = rowsIfReadable(*db);
             });
             outcome.stored = true;
+            if (seen) seen->after = std::move(after);
         },
         notStored);
     return outcome;

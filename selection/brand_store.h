@@ -5,9 +5,12 @@
 // when an edit-mode activation ends with Ok.
 #include "selection/selection_state.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+class Database;
 class Procedure;
 
 // The relative name of the brand database, as the file service resolves it.
@@ -47,4 +50,23 @@ struct BrandTableWrite {
 //   - a refused delete of a surplus row keeps that row.
 // Any other failure (a lock, a full disk, a refusal that ended the transaction) rolls the
 // whole write-back back and is reported once.
-BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p);
+//
+// With `seen`, the write-back also notes the table's rows as its transaction saw them, for the
+// change log's record of it (see BrandTableSeen).
+struct BrandTableSeen;
+BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p,
+                                BrandTableSeen* seen = nullptr);
+
+// Every row of the table in rowid order, as its four columns in the order above (a NULL as an
+// empty text).
+using BrandTableRows = QList<QStringList>;
+BrandTableRows readBrandTableRows(Database& db);
+
+// What the write-back's transaction saw of the table: its rows before the first change, and
+// after the last one once they were committed. Each is unset where the write-back did not get
+// that far or the rows could not be read; the table is then as it was before the write-back
+// (or as it is now), and the one who asked reads it.
+struct BrandTableSeen {
+    std::optional<BrandTableRows> before;
+    std::optional<BrandTableRows> after;
+};

@@ -47,8 +47,8 @@ void Selection::ListeSpeichern() {
         return;
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
-    const BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store
-    const BrandTableWrite outcome = writeBrandTable(fileName, *this, p);
+    BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store
+    const BrandTableWrite outcome = writeBrandTable(fileName, *this, p, &protokoll.seen());
     // The list closes after Ok either way: what did not reach the database must not go
     // unseen in the error display alone.
     if (!outcome.stored) {

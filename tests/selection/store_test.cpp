@@ -1,6 +1,7 @@
 // The brand table behind the list: reading with the preselection and the page placement, the
 // write-back at Ok in edit mode, and files that cannot be read or written.
 #include "outside/database/database.h"
+#include "settings/change_log.h"
 #include "tests/selection/selection_fixture.h"
 
 #include <functional>
@@ -16,6 +17,17 @@ protected:
         while (pos > state().Versatz + 10) control().Up_Click();
         while (pos <= state().Versatz) control().Down_Click();
         control().Auswahl_Click(static_cast<int16_t>(pos - state().Versatz));
+    }
+    // The change log's one record of a store of the list that was not committed: the table as it
+    // was, before and as found afterwards.
+    void expectRecordedAsNotTaken(const char* before, const char* wanted) const {
+        const auto logged = change_log::read(install.dir.filePath(QStringLiteral("Parameter/ChangeLog.db")),
+                                             std::nullopt, change_log::what::brandList);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_TRUE(logged[0].oldValue.startsWith(QLatin1String(before))) << logged[0].oldValue.toStdString();
+        EXPECT_TRUE(logged[0].newValue.startsWith(QLatin1String(wanted))) << logged[0].newValue.toStdString();
+        EXPECT_EQ(logged[0].taken, false);
+        EXPECT_EQ(logged[0].reported, logged[0].oldValue);
     }
     QByteArray fileBytes() const {
         QFile f(install.database());
@@ -232,6 +244,7 @@ TEST_F(BrandStore, ALockedDatabaseIsReportedAndLeftAsItWas) {
     ASSERT_EQ(reportedProcedures(), QStringList{"Ok_Click"});
     EXPECT_EQ(recorders.log->reports[0].number, 30005);
     EXPECT_EQ(install.readBrands(), brands(12));
+    expectRecordedAsNotTaken("12: ", "11: ");
 }
 
 // A value that the table refuses is reported; the other columns of the row are still stored.
@@ -266,6 +279,7 @@ TEST_F(BrandStore, ARefusalThatRollsBackLeavesTheOldTable) {
     control().Ok_Click();
     EXPECT_EQ(reportedProcedures(), QStringList{"Ok_Click"});
     EXPECT_EQ(install.readBrands(), brands(3));
+    expectRecordedAsNotTaken("3: ", "4: ");
 }
 
 // More than 100 rows: the list takes the first 100 and says so once per reading; storing the
