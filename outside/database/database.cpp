@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 
@@ -73,23 +74,33 @@ int& busyTimeoutSetting() {
 
 }  // namespace
 
-// The statements prepared on one connection, by their SQL text.
+// The statements prepared on one connection, by their SQL text (looked up without a copy).
 struct Database::Statements {
     struct Kept {
         std::unique_ptr<SQLite::Statement> statement;
         bool inUse = false;
+        std::size_t bound = 0;  // parameters bound since the bindings were last cleared
     };
-    std::unordered_map<std::string, Kept> bySql;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> bySql;
 };
 
-// One use of a statement: the connection's kept one, reset and its bindings cleared when the
+// One use of a statement with its parameters bound: the connection's kept one, reset when the
 // use ends (however it ends, so that no statement stays running and holds its table), or a
-// statement of its own while the kept one is still running.
+// statement of its own while the kept one is still running. A parameter that this use does
+// not bind is NULL, as in a fresh statement.
 class Database::Use {
 public:
-    Use(Statements& statements, SQLite::Database& db, const char* sql) {
-        Statements::Kept& kept = statements.bySql[sql];
-        if (!kept.statement) kept.statement = std::make_unique<SQLite::Statement>(db, sql);
+    Use(Statements& statements, SQLite::Database& db, const char* sql, const std::vector<Variant>& parameters) {
+        auto found = statements.bySql.find(std::string_view(sql));
+        if (found == statements.bySql.end()) {
+            auto statement = std::make_unique<SQLite::Statement>(db, sql);
+            found = statements.bySql.emplace(sql, Statements::Kept{std::move(statement)}).first;
+        }
+        Statements::Kept& kept = found->second;
         if (kept.inUse) {
             own_ = std::make_unique<SQLite::Statement>(db, sql);
             statement_ = own_.get();
@@ -97,22 +108,28 @@ public:
             kept_ = &kept;
             kept.inUse = true;
             statement_ = kept.statement.get();
+            if (parameters.size() < kept.bound) statement_->clearBindings();
+            kept.bound = parameters.size();
         }
-    }
-    ~Use() {
-        if (!kept_) return;
-        statement_->tryReset();
         try {
-            statement_->clearBindings();  // sqlite3_clear_bindings never fails
-        } catch (const std::exception&) {
+            bindAll(*statement_, parameters);
+        } catch (...) {
+            release();  // a value that cannot be bound: the destructor of a half-made use does not run
+            throw;
         }
-        kept_->inUse = false;
     }
+    ~Use() { release(); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     SQLite::Statement& operator*() const { return *statement_; }
 
 private:
+    void release() {
+        if (!kept_) return;
+        statement_->tryReset();
+        kept_->inUse = false;
+        kept_ = nullptr;
+    }
     Statements::Kept* kept_ = nullptr;  // elements of an unordered_map stay where they are
     std::unique_ptr<SQLite::Statement> own_;
     SQLite::Statement* statement_ = nullptr;
@@ -180,9 +197,8 @@ void Database::fail(const std::exception& error) const {
 void Database::query(const char* sql, const std::vector<Variant>& parameters,
                      const std::function<void(const DatabaseRow&)>& row) {
     try {
-        const Use use(*statements_, *db_, sql);
+        const Use use(*statements_, *db_, sql, parameters);
         SQLite::Statement& statement = *use;
-        bindAll(statement, parameters);
         auto names = std::make_shared<QStringList>();
         for (int i = 0; i < statement.getColumnCount(); ++i) {
             names->append(QString::fromUtf8(statement.getColumnName(i)));
@@ -202,9 +218,8 @@ void Database::query(const char* sql, const std::vector<Variant>& parameters,
 
 int Database::execute(const char* sql, const std::vector<Variant>& parameters) {
     try {
-        const Use use(*statements_, *db_, sql);
+        const Use use(*statements_, *db_, sql, parameters);
         SQLite::Statement& statement = *use;
-        bindAll(statement, parameters);
         return statement.exec();
     } catch (const Failure&) {
         throw;
