@@ -200,6 +200,41 @@ void OkEditModeFloor(benchmark::State& state) {
 }
 BENCHMARK(OkEditModeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Not a floor: the floor's updates, each in a savepoint of its own (prepared once), to tell
+// what the savepoints that keep a refused row as it was cost on their own.
+void OkEditModeFloorWithSavepoints(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
+    std::vector<std::array<std::string, 4>> list;
+    for (int n = 1; n <= std::min(rows, 100); ++n) {
+        list.push_back({text("B", n).toStdString(), text("Long brand name ", n).toStdString(),
+                        text("Company ", n).toStdString(), text("C", n).toStdString()});
+    }
+    for (auto _ : state) {
+        SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
+        db.exec("BEGIN IMMEDIATE");
+        std::vector<int64_t> rowids;
+        SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
+        while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
+        SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
+                                     "BrandCode = ? WHERE rowid = ?");
+        SQLite::Statement savepoint(db, "SAVEPOINT one_change");
+        SQLite::Statement release(db, "RELEASE one_change");
+        for (std::size_t i = 0; i < rowids.size(); ++i) {
+            savepoint.exec();
+            savepoint.reset();
+            for (int c = 0; c < 4; ++c) update.bind(c + 1, list[i][static_cast<std::size_t>(c)]);
+            update.bind(5, static_cast<int64_t>(rowids[i]));
+            update.exec();
+            update.reset();
+            release.exec();
+            release.reset();
+        }
+        db.exec("COMMIT");
+    }
+}
+BENCHMARK(OkEditModeFloorWithSavepoints)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv, BenchApplication::Widgets); }

@@ -223,12 +223,47 @@ void breakKeyCycles(Database& db, const SelectionState& s, Pending& pending, Sto
     }
 }
 
+// Writes every row in list order, the surplus rows deleted in between, in one savepoint: the
+// common case of a table that takes the whole list, without a savepoint a row. Returns false,
+// with nothing of it kept, when the table refuses a row or a value (also by passing over a
+// change), so that the rows are written one by one as below; what no row-by-row write could
+// get past (a refusal that ended the transaction, a lock, a full disk) passes on as it would
+// there, from the same row in the same state.
+bool writtenInOne(Database& db, const std::vector<RowWrite>& writes, const SelectionState& s) {
+    try {
+        db.savepoint([&] {
+            for (const RowWrite& w : writes) {
+                if (w.position == 0) {
+                    changeOneRow(db, "DELETE FROM Brand WHERE rowid = ?", {rowidValue(*w.rowid)});
+                    continue;
+                }
+                const auto f = fieldsOf(s.Liste(w.position));
+                if (w.rowid) {
+                    changeOneRow(db,
+                                 "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, BrandCode = ? "
+                                 "WHERE rowid = ?",
+                                 {Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3]), rowidValue(*w.rowid)});
+                } else {
+                    changeOneRow(
+                        db, "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?, ?, ?, ?)",
+                        {Variant(*f[0]), Variant(*f[1]), Variant(*f[2]), Variant(*f[3])});
+                }
+            }
+        });
+        return true;
+    } catch (const Failure& e) {
+        if (refusalOf(e) == Refusal::None || !db.inTransaction()) throw;
+        return false;
+    }
+}
+
 // Writes the rows in list order, the surplus rows deleted in between. A row refused for a
 // key that another row still holds (brands moving up after a delete, in a table of unique
 // codes) is tried again once the others are written, as long as that stores one more row;
 // what the table still refuses then is reported, once per row.
 void writeRows(Database& db, const std::vector<RowWrite>& writes, const SelectionState& s, BrandTableWrite& outcome,
                const Procedure& p) {
+    if (writtenInOne(db, writes, s)) return;
     Pending refused;
     Stored stored;
     for (const RowWrite& w : writes) {
