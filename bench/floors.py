@@ -2,7 +2,7 @@
 """Runs the benchmark programs that measure a path beside its floor and prints the table of
 docs/performance.md: path, goal, floor, figure, ratio of the medians, spread, met or not.
 
-    python3 bench/floors.py BUILD_DIR [--cpu N] [--repetitions R]
+    python3 bench/floors.py BUILD_DIR [--cpu N] [--repetitions R] [--program NAME ...]
 
 BUILD_DIR is a Release build folder holding bench/. With --cpu every program is pinned to that
 core with taskset (the machine is shared; one core keeps the programs from each other's way).
@@ -101,9 +101,11 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--cpu", type=int)
     parser.add_argument("--repetitions", type=int, default=7)
+    parser.add_argument("--program", action="append", help="run only this program's rows (repeatable)")
     args = parser.parse_args()
+    rows = [row for row in ROWS if not args.program or row[0] in args.program]
     programs = []
-    for row in ROWS:
+    for row in rows:
         if row[0] not in programs:
             programs.append(row[0])
     figures = {}
@@ -112,7 +114,7 @@ def main():
         figures[program] = run(program, args.build, args.cpu, args.repetitions)
     print("| path | goal | floor | floor median | path median | ratio | spread (cv floor / path) | met |")
     print("|---|---|---|---|---|---|---|---|")
-    for program, path, floor, goal, what, floor_what in ROWS:
+    for program, path, floor, goal, what, floor_what in rows:
         p = figures[program].get(path)
         f = figures[program].get(floor)
         if not p or not f:
