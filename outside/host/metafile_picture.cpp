@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,11 +42,17 @@ bool executable(const QString& file) {
     return info.isFile() && info.isExecutable();
 }
 
-// The folder of the shared object (or executable) that holds this code.
+// The folder of the shared object that holds this code; empty when the code is linked into
+// the program itself. The loader names the program by its argv[0], which its starter chooses:
+// a bare name found through PATH would make this the working folder. So only a shared object
+// named by an absolute path counts here, and the program's folder comes from the system.
 QString moduleFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&renderMetafile), &info) == 0 || !info.dli_fname) return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    link_map* map = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(&renderMetafile), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        !map || !map->l_name || map->l_name[0] != '/')
+        return {};
+    return QFileInfo(QFile::decodeName(map->l_name)).absolutePath();
 }
 
 QString executableFolder() {

@@ -8,9 +8,15 @@
 #include "outside/host/picture_loader.h"
 #include "tests/outside/host/picture_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -167,3 +173,23 @@ TEST_F(MetafileHelper, AHugeMaximumRecordIsRefusedBeforeAnyHelperStarts) {
 }
 
 }  // namespace
+
+TEST_F(MetafileHelper, AProgramStartedByABareNameDoesNotTakeAHelperFromTheWorkingFolder) {
+    // Started through PATH, a program's argv[0] is a bare name. The helper must then not be
+    // looked for in the working folder, where anyone may have put one.
+    const QString planted = script(QStringLiteral("tessaro-metafile"), "exit 0");
+    const QByteArray savedEnvironment = qgetenv("TESSARO_METAFILE_HELPER");
+    qunsetenv("TESSARO_METAFILE_HELPER");
+    // The loader names code linked into the program by argv[0]: its text, shortened in place.
+    char* const argv0 = program_invocation_name;
+    const std::string savedArgv0 = argv0;
+    ASSERT_GT(savedArgv0.size(), std::strlen("tests"));
+    std::strcpy(argv0, "tests");
+    const QString savedFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString found = metafileHelper();
+    QDir::setCurrent(savedFolder);
+    std::strcpy(argv0, savedArgv0.c_str());
+    qputenv("TESSARO_METAFILE_HELPER", savedEnvironment);
+    EXPECT_NE(QFileInfo(found).absoluteFilePath(), QFileInfo(planted).absoluteFilePath());
+}
