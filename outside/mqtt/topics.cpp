@@ -28,17 +28,31 @@ QByteArray join(const QByteArray& root, std::initializer_list<QByteArrayView> le
 
 }  // namespace
 
+// Characters that MQTT does not allow in a topic although they are valid UTF-8: the C1
+// control characters and the non-characters (the broker's library refuses such a topic).
+bool refusedInTopic(char32_t c) {
+    return (c >= 0x80 && c <= 0x9f) || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+}
+
 QByteArray encodeLevel(const QString& name) {
     static const char hex[] = "0123456789ABCDEF";
+    const auto escape = [&](QByteArray& out, unsigned char c) {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
     QByteArray out;
-    for (const char ch : name.toUtf8()) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (escaped(c)) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(name[i], name[i + 1]) : name[i].unicode();
+        const QByteArray bytes = QStringView(name).mid(i, pair ? 2 : 1).toUtf8();
+        if (pair) ++i;
+        for (const char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (escaped(b) || refusedInTopic(c))
+                escape(out, b);
+            else
+                out += ch;
         }
     }
     return out;

@@ -9,8 +9,9 @@
 //
 // Panels read state/# and write only cmd/# (and their own sync topic); the machine side
 // does the opposite. NAME is the variable's name as the server knows it, letter case kept,
-// with "%", "/", "+", "#" and control characters written as %XX of their UTF-8 bytes, so
-// that every name is one topic level and never a wildcard. SHEET is the sheet's lower-case
+// with "%", "/", "+", "#", control characters (C1 included) and non-characters written as %XX
+// of their UTF-8 bytes, so that every name is one topic level, never a wildcard, and a topic
+// that MQTT allows. SHEET is the sheet's lower-case
 // key and CELL the lower-case cell name ("b13").
 #include "outside/processdata/item_text.h"
 

@@ -81,6 +81,27 @@ TEST_F(PlantLinkTest, AWriteIsACommandAndThePageKeepsWhatTheMachineReports) {
     EXPECT_EQ(access->ReadVariable(kCount).toInteger(), 5);
 }
 
+TEST_F(PlantLinkTest, AWriteOfANameWithCharactersTheBrokerRefusesInATopicStillGoesOut) {
+    // MQTT refuses topics with control characters (C1 included) and non-characters; such a
+    // name, decoded from an INI file's code page, is written escaped like "/" and "#".
+    state(kCount, Variant(int16_t(2)));
+    auto link = open();
+    const QStringList names = {QStringLiteral("Ch1.M1_x") + QChar(0x85), QStringLiteral("a") + QChar(0x9F) + u'b',
+                               QStringLiteral("k") + QChar(0xFDD0), QStringLiteral("k") + QChar(0xFFFF)};
+    for (const QString& name : names) {
+        const QByteArray topic = topics.commandVariable(name);
+        EXPECT_EQ(topic.count('/'), 4) << topic.toStdString();
+        EXPECT_EQ(plant_link::readTopic(topics, topic).name, name);
+        try {
+            link->writeVariable(name, Variant(int16_t(1)));
+        } catch (const Failure& f) {
+            ADD_FAILURE() << topic.toStdString() << ": " << f.description().toStdString();
+        }
+    }
+    ASSERT_TRUE(MachineClient::waitUntil([&] { return machine.received().size() == names.size(); }));
+    for (qsizetype i = 0; i < names.size(); ++i) EXPECT_EQ(machine.received().at(i).first, topics.commandVariable(names[i]));
+}
+
 TEST_F(PlantLinkTest, LocalVariablesAnswerHereAndAreNeverSent) {
     auto link = open();
     link->setLocalVariable(kLevel, Variant(int16_t(4)));
