@@ -11,6 +11,7 @@
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
+#include "selection/library_text.h"
 #include "settings/ini_profile.h"
 
 #include <algorithm>
@@ -34,12 +35,10 @@ int readbackMs() {
     return ms;
 }
 
-// The text of one of the control's own keys, or the English text where the panel's table has
-// none (the selector then gives the key back).
+// The text of one of the control's own keys (named after the control, "@" + OCXName), or the
+// English text where the panel's table has none.
 QString text(const Tessaro& page, int number, const QString& english) {
-    const QString key = QStringLiteral("@%1.%2").arg(page.state().OCXName).arg(number);
-    const QString found = page.VWLanguage.GetText(key);
-    return found.isEmpty() || found == key ? english : found;
+    return libraryText(page.state().OCXName, number, english);
 }
 
 // A cell of the brand data as the page's data link reports it now; empty when it cannot be read.
