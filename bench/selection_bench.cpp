@@ -39,6 +39,25 @@ namespace {
 
 QString text(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
 
+// The list that the floors of the write-back store: the rows the control holds (100 at most),
+// as plain strings, made before the timing.
+std::vector<std::array<std::string, 4>> floorList(int rows) {
+    std::vector<std::array<std::string, 4>> list;
+    for (int n = 1; n <= std::min(rows, 100); ++n) {
+        list.push_back({text("B", n).toStdString(), text("Long brand name ", n).toStdString(),
+                        text("Company ", n).toStdString(), text("C", n).toStdString()});
+    }
+    return list;
+}
+
+// The rowids of the rows the list holds, read as the store reads them.
+std::vector<int64_t> listRowids(SQLite::Database& db) {
+    std::vector<int64_t> rowids;
+    SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
+    while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
+    return rowids;
+}
+
 // A sample installation with a brand table of `rows` rows.
 class Installation {
 public:
@@ -176,17 +195,11 @@ BENCHMARK(StoreAlone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecon
 void OkEditModeFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Installation install(rows);
-    std::vector<std::array<std::string, 4>> list;
-    for (int n = 1; n <= std::min(rows, 100); ++n) {
-        list.push_back({text("B", n).toStdString(), text("Long brand name ", n).toStdString(),
-                        text("Company ", n).toStdString(), text("C", n).toStdString()});
-    }
+    const auto list = floorList(rows);
     for (auto _ : state) {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         db.exec("BEGIN IMMEDIATE");
-        std::vector<int64_t> rowids;
-        SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
-        while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
+        const std::vector<int64_t> rowids = listRowids(db);
         SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
                                      "BrandCode = ? WHERE rowid = ?");
         for (std::size_t i = 0; i < rowids.size(); ++i) {
@@ -205,17 +218,11 @@ BENCHMARK(OkEditModeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicro
 void OkEditModeFloorWithSavepoints(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Installation install(rows);
-    std::vector<std::array<std::string, 4>> list;
-    for (int n = 1; n <= std::min(rows, 100); ++n) {
-        list.push_back({text("B", n).toStdString(), text("Long brand name ", n).toStdString(),
-                        text("Company ", n).toStdString(), text("C", n).toStdString()});
-    }
+    const auto list = floorList(rows);
     for (auto _ : state) {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         db.exec("BEGIN IMMEDIATE");
-        std::vector<int64_t> rowids;
-        SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
-        while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
+        const std::vector<int64_t> rowids = listRowids(db);
         SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
                                      "BrandCode = ? WHERE rowid = ?");
         SQLite::Statement savepoint(db, "SAVEPOINT one_change");
