@@ -7,7 +7,6 @@
 #include "outside/files/installed_file_service.h"
 #include "outside/mqtt/link_settings.h"
 #include "outside/processdata/embedded_server.h"
-#include "outside/profile/profile_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,12 +26,6 @@ void printLine(std::FILE* to, const QString& text) {
 int fail(const QString& text, int status = 1) {
     printLine(stderr, QStringLiteral("tessaro-line-sim: ") + text);
     return status;
-}
-
-QString simulatorEntry(const QString& file, const char* key) {
-    QString value;
-    GetPrivateProfileString(QStringLiteral("Broker"), QString::fromLatin1(key), QString(), value, 1024, file);
-    return value.trimmed();
 }
 
 }  // namespace
@@ -63,9 +56,9 @@ int main(int argc, char** argv) {
     // The machine side logs in as a user of its own when the installation names one.
     try {
         const QString file = sharedFileService().ResolveFileName(plant_link::linkSettingsFileName());
-        if (const QString user = simulatorEntry(file, "SimulatorUser"); !user.isEmpty()) {
+        if (const QString user = plant_link::brokerEntry(file, "SimulatorUser"); !user.isEmpty()) {
             settings.user = user;
-            const QString pw = simulatorEntry(file, "SimulatorPasswordFile");
+            const QString pw = plant_link::brokerEntry(file, "SimulatorPasswordFile");
             settings.passwordFile = pw.isEmpty() ? QString() : sharedFileService().ResolveFileName(pw);
         }
     } catch (const std::exception& e) {

@@ -31,13 +31,13 @@ bool goodRoot(const QString& root, QString& why) {
     return true;
 }
 
-QString entry(const QString& file, const char* key) {
+}  // namespace
+
+QString brokerEntry(const QString& file, const char* key) {
     QString value;
     GetPrivateProfileString(QStringLiteral("Broker"), QString::fromLatin1(key), QString(), value, 1024, file);
     return value.trimmed();
 }
-
-}  // namespace
 
 QString LinkSettings::address() const {
     return QStringLiteral("%1://%2:%3/%4").arg(tls ? u"mqtts" : u"mqtt", host).arg(port).arg(root);
@@ -88,7 +88,7 @@ LinkSettings readLinkSettings(QStringList* problems) {
     }
     if (!QFileInfo(file).isFile()) return s;
     const auto resolved = [&](const char* key) {
-        const QString name = entry(file, key);
+        const QString name = brokerEntry(file, key);
         if (name.isEmpty()) return QString();
         try {
             return sharedFileService().ResolveFileName(name);
@@ -98,7 +98,7 @@ LinkSettings readLinkSettings(QStringList* problems) {
         }
     };
     const auto number = [&](const char* key, int low, int high, int& target) {
-        const QString text = entry(file, key);
+        const QString text = brokerEntry(file, key);
         if (text.isEmpty()) return;
         bool ok = false;
         const int v = text.toInt(&ok);
@@ -111,19 +111,19 @@ LinkSettings readLinkSettings(QStringList* problems) {
         else
             target = v;
     };
-    if (const QString host = entry(file, "Host"); !host.isEmpty()) s.host = host;
+    if (const QString host = brokerEntry(file, "Host"); !host.isEmpty()) s.host = host;
     number("Port", 1, 65535, s.port);
-    if (const QString root = entry(file, "Root"); !root.isEmpty()) {
+    if (const QString root = brokerEntry(file, "Root"); !root.isEmpty()) {
         QString why;
         if (goodRoot(root, why))
             s.root = root;
         else
             problem(linkSettingsFileName() + QStringLiteral(": ") + why);
     }
-    s.client = entry(file, "ClientName");
-    s.user = entry(file, "User");
+    s.client = brokerEntry(file, "ClientName");
+    s.user = brokerEntry(file, "User");
     s.passwordFile = resolved("PasswordFile");
-    const QString tls = entry(file, "TLS").toLower();
+    const QString tls = brokerEntry(file, "TLS").toLower();
     s.tls = tls == u"1" || tls == u"true" || tls == u"yes";
     s.caFile = resolved("CaFile");
     s.certFile = resolved("CertFile");

@@ -37,6 +37,10 @@ QString linkSettingsFileName();
 // added to *problems, one sentence each, and the default stays.
 LinkSettings readLinkSettings(QStringList* problems);
 
+// One entry of section [Broker] of the settings file `file` (a full name), trimmed; empty when
+// the file or the entry is missing. For entries beyond LinkSettings, like the simulator's login.
+QString brokerEntry(const QString& file, const char* key);
+
 // Reads the password from its file: the first line, without its line end. False with the
 // reason when the file cannot be read, is not a regular file, or can be read or written by
 // anyone but its owner (a password others may read is no password).
