@@ -21,10 +21,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libwmf maps its default fonts (URW base 35) for every metafile; the panel names DejaVu Sans;
-# eglfs, linuxfb and vnc are Qt's platform plugins of qt6-qpa-plugins (offscreen and xcb come
-# with Qt Gui).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-qpa-plugins")
+# libwmf maps its default fonts (URW base 35) for every metafile; the panel names DejaVu Sans.
+# The platform plugins that the unit and docs/panel.md name, by the Debian 12 package that
+# brings each: eglfs (with its KMS back ends) in libqt6opengl6, vnc in qt6-qpa-plugins; linuxfb
+# (and offscreen, xcb) come with libqt6gui6, a dependency through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins")
 # What a host application's build needs beyond the package itself, Designer, and a broker
 # for the plant link and the line simulator.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-base-dev, designer-qt6, mosquitto")

@@ -1,4 +1,5 @@
 #include "app/admin/admin_commands.h"
+#include "tessaro_version.h"
 
 #include "app/admin/table_commands.h"
 #include "common/error_reporting.h"
@@ -156,6 +157,10 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
         for (const QString& line : adminHelpText().split(QLatin1Char('\n'))) output.out(line);
         return 0;
     }
+    if (call.command == AdminCall::Command::Version) {
+        output.out(QStringLiteral("tessaro-admin " TESSARO_VERSION));
+        return 0;
+    }
     const QString root = call.root.isEmpty() ? QDir::currentPath() : call.root;
     if (!QFileInfo(root).isDir()) {
         output.err(QStringLiteral("installation folder '%1' does not exist").arg(root));
@@ -191,7 +196,8 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     case AdminCall::Command::BrandsImport: return brandsImport(call, file, output);
     case AdminCall::Command::LogList: return logList(call, file, output);
     case AdminCall::Command::LogExport: return logExport(call, file, output);
-    case AdminCall::Command::Help: break;
+    case AdminCall::Command::Help:
+    case AdminCall::Command::Version: break;
     }
     return 2;
 }

@@ -24,7 +24,7 @@ QString adminUsageLine() {
         "(ini get FILE SECTION KEY | ini set FILE SECTION KEY VALUE | "
         "defs list [--type T] [--filter F] [--db FILE] | defs check [--db FILE] | "
         "brands export FILE.csv | brands import FILE.csv [--replace | --merge] [--dry-run] | "
-        "log list [--since T] [--what W] | log export FILE.csv [--since T] [--what W] | --help)");
+        "log list [--since T] [--what W] | log export FILE.csv [--since T] [--what W] | --help | --version)");
 }
 
 QString adminHelpText() {
@@ -88,6 +88,7 @@ Options:
   --root DIR         installation folder (default: the current folder)
   --code-page NAME   code page of the INI files: Windows-1252 (default), ISO-8859-1, UTF-8
   --help             this text
+  --version          the program's version
 
 FILE names are relative to the installation folder, with "\" or "/" between folders and
 without regard to letter case, as the panel resolves them; a name that leads outside the
@@ -112,6 +113,7 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
     QStringList positional;
     QStringList given;  // the options given, by name (--type, --replace, …)
     bool help = false;
+    bool version = false;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
@@ -125,6 +127,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         }
         if (arg == QLatin1String("--help")) {
             help = true;
+            continue;
+        }
+        if (arg == QLatin1String("--version")) {
+            version = true;
             continue;
         }
         // Options without a value.
@@ -167,8 +173,8 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         }
         if (name != QLatin1String("--root") && name != QLatin1String("--code-page")) given << name;
     }
-    if (help) {
-        call.command = AdminCall::Command::Help;
+    if (help || version) {
+        call.command = help ? AdminCall::Command::Help : AdminCall::Command::Version;
         return {call, {}};
     }
     if (positional.size() < 2) return wrong(QStringLiteral("no command given"));

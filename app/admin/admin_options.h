@@ -6,7 +6,7 @@
 #include <optional>
 
 struct AdminCall {
-    enum class Command { Help, IniGet, IniSet, DefsList, DefsCheck, BrandsExport, BrandsImport, LogList, LogExport };
+    enum class Command { Help, Version, IniGet, IniSet, DefsList, DefsCheck, BrandsExport, BrandsImport, LogList, LogExport };
     Command command = Command::Help;
     QString root;      // installation folder; empty: the current folder
     QString codePage;  // code page of the INI files; empty: the default

@@ -11,6 +11,8 @@
 #include "outside/files/installed_file_service.h"
 #include "outside/kit/language_table.h"
 
+#include "tessaro_version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,9 +21,11 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Renders the panel widgets to PNG files."));
     options.addHelpOption();
+    options.addVersionOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the PNG files."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Installation folder."),

@@ -2,6 +2,7 @@
 // that run with --link (see docs/plant-link.md).
 #include "app/line-simulator/line_machine.h"
 #include "app/line-simulator/sim_options.h"
+#include "tessaro_version.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     const SimOptions& options = parsed.options;
     if (options.help) {
         printLine(stdout, simHelpText());
+        return 0;
+    }
+    if (options.version) {
+        printLine(stdout, QStringLiteral("tessaro-line-sim " TESSARO_VERSION));
         return 0;
     }
     if (!QFileInfo(options.root).isDir()) return fail(QStringLiteral("installation folder '%1' not found").arg(options.root));

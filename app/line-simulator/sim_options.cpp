@@ -16,9 +16,12 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             name = name.left(eq);
             inlineValue = true;
         }
-        if (name == u"--help" || name == u"--ignore-takeover" || name == u"--verbose") {
+        if (name == u"--help" || name == u"--ignore-takeover" || name == u"--verbose" || name == u"--version") {
             if (inlineValue) return fail(QStringLiteral("option '%1' takes no value").arg(name));
-            (name == u"--help" ? o.help : name == u"--verbose" ? o.verbose : o.ignoreTakeover) = true;
+            (name == u"--help"      ? o.help
+             : name == u"--verbose" ? o.verbose
+             : name == u"--version" ? o.version
+                                    : o.ignoreTakeover) = true;
             continue;
         }
         static const QStringList withValue = {QStringLiteral("--root"), QStringLiteral("--link"), QStringLiteral("--client"),
@@ -46,14 +49,14 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                 return fail(QStringLiteral("--slow must be milliseconds from 0 to 600000, not '%1'").arg(value));
         }
     }
-    if (!o.help && (o.root.isEmpty() || o.link.isEmpty())) return fail(QStringLiteral("--root and --link are needed"));
+    if (!o.help && !o.version && (o.root.isEmpty() || o.link.isEmpty())) return fail(QStringLiteral("--root and --link are needed"));
     return parsed;
 }
 
 QString simUsageLine() {
     return QStringLiteral(
         "usage: tessaro-line-sim --root DIR --link mqtt://HOST:PORT/ROOT [--client NAME] [--slow MS] "
-        "[--ignore-takeover] [--away M]... [--verbose] [--help]");
+        "[--ignore-takeover] [--away M]... [--verbose] [--help] [--version]");
 }
 
 QString simHelpText() {

@@ -13,6 +13,7 @@ struct SimOptions {
     QStringList away;        // --away M (repeatable): machine M answers no command of its own
     bool verbose = false;    // --verbose: one line per command on standard output
     bool help = false;
+    bool version = false;    // --version
 };
 
 struct ParsedSimOptions {

@@ -7,6 +7,8 @@
 #include "outside/components.h"
 #include "outside/mqtt/mqtt_link.h"
 
+#include "tessaro_version.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     const PanelOptions& options = parsed.options;
     if (options.help) {
         printLine(stdout, panelHelpText());
+        return 0;
+    }
+    if (options.version) {
+        printLine(stdout, QStringLiteral("tessaro-panel " TESSARO_VERSION));
         return 0;
     }
 

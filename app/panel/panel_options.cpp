@@ -37,9 +37,9 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         }
 
         // Switches take no value.
-        if (name == QLatin1String("--help") || name == QLatin1String("--rtl")) {
+        if (name == QLatin1String("--help") || name == QLatin1String("--rtl") || name == QLatin1String("--version")) {
             if (inlineValue) return fail(QStringLiteral("option '%1' takes no value").arg(name));
-            (name == QLatin1String("--help") ? o.help : o.rtl) = true;
+            (name == QLatin1String("--help") ? o.help : name == QLatin1String("--rtl") ? o.rtl : o.version) = true;
             continue;
         }
 
@@ -99,7 +99,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
 QString panelUsageLine() {
     return QStringLiteral(
         "usage: tessaro-panel [--root DIR] [--width 800|1024|1280] [--level 0..5] [--machine N] "
-        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT] [--help]");
+        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT] [--help] [--version]");
 }
 
 QString panelHelpText() {
@@ -122,6 +122,7 @@ QString panelHelpText() {
         "  --link URL         the line's MQTT broker and topic root (mqtt://HOST:PORT/ROOT) instead\n"
         "                     of the embedded server; login and TLS from Parameter\\PlantLink.ini\n"
         "  --help             this text\n"
+        "  --version          the program's version\n"
         "  -platform P[:OPT]  Qt's platform, as QT_QPA_PLATFORM: eglfs, linuxfb, or\n"
         "                     vnc:size=1024x768:port=5900 for remote service (see panel.md)\n"
         "\n"

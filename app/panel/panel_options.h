@@ -17,6 +17,7 @@ struct PanelOptions {
     QString demo;                     // --demo NAME: touches that bring the page to a view
     QString link;                     // --link mqtt://HOST:PORT/ROOT: the plant link; empty: embedded server
     bool help = false;                // --help
+    bool version = false;             // --version
 };
 
 struct ParsedOptions {

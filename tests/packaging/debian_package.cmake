@@ -3,7 +3,7 @@
 # sample installation. (Installing it with apt-get on a bare Debian 12 is shown by the
 # fresh-machine script; see docs/integration.md.)
 #
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -P debian_package.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DUNIT=... -DQT_PLUGIN_DIR=... -P debian_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 function(expect text what)
   foreach(item ${ARGN})
@@ -26,6 +26,27 @@ endif()
 run(dpkg-deb -f ${debs} Package Depends)
 expect("${run_output}" "control fields" "Package: tessaro" "libqt6widgets6" "libsqlite3-0" "libwmf-0.2-7"
        "libmosquitto1" "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
+# Every platform plugin that the unit and the docs name comes from a package that the package
+# depends on: the package that holds the plugin on this machine is named among the Depends.
+file(READ ${UNIT} unit)
+if(NOT unit MATCHES "QT_QPA_PLATFORM=([a-z]+)")
+  message(FATAL_ERROR "the unit names no platform")
+endif()
+set(platforms ${CMAKE_MATCH_1} eglfs linuxfb vnc)
+list(REMOVE_DUPLICATES platforms)
+foreach(platform ${platforms})
+  set(plugin ${QT_PLUGIN_DIR}/platforms/libq${platform}.so)
+  if(NOT EXISTS ${plugin})
+    message(FATAL_ERROR "no ${platform} plugin on this machine (${plugin}): run scripts/setup.sh")
+  endif()
+  run(dpkg-query -S ${plugin})
+  string(REGEX REPLACE ":.*" "" owner "${run_output}")
+  run(dpkg-deb -f ${debs} Depends)
+  if(NOT run_output MATCHES "(^|[ ,])${owner}([ ,(]|\n|$)")
+    message(FATAL_ERROR "the ${platform} plugin is in ${owner}, which the package does not depend on:\n${run_output}")
+  endif()
+endforeach()
+
 run(dpkg-deb -c ${debs})
 expect("${run_output}" "package contents"
        ./usr/lib/Tessaro.so ./usr/lib/tessaro-metafile ./usr/include/Tessaro/TessaroControls.h ./usr/include/Tessaro/TessaroComponents.h
@@ -63,6 +84,10 @@ run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs l
 expect("${run_output}" "tessaro-admin defs list" "wechsel" "manuell" "timer")
 foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim)
   run(${tree}/usr/bin/${program} --help)
+  run(${tree}/usr/bin/${program} --version)
+  if(NOT run_output STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "${program} --version said '${run_output}', not '${program} ${VERSION}'")
+  endif()
 endforeach()
 # The simulator refuses a broker address that is none before it goes near a broker.
 execute_process(COMMAND ${tree}/usr/bin/tessaro-line-sim --root ${tree}/usr/share/tessaro/sample --link mqtt://localhost:1883
