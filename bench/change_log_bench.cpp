@@ -1,6 +1,6 @@
 // What the change log costs a write: the records of one timer write to five machines appended
 // in their transaction to a log that already holds many records, against the floor of the same
-// rows inserted through SQLiteCpp on a connection kept open.
+// rows inserted through SQLiteCpp on a connection kept open, into the log's table with its index.
 #include "bench/support/bench_main.h"
 #include "bench/support/temporary_installation.h"
 #include "settings/change_log.h"
@@ -49,6 +49,7 @@ void BM_FloorInsertFiveRowsOnAnOpenConnection(benchmark::State& state) {
     db.exec("CREATE TABLE ChangeLog (id INTEGER PRIMARY KEY, at TEXT NOT NULL, panel TEXT, machine INTEGER,"
             " level INTEGER, what TEXT, value TEXT, old_value TEXT, new_value TEXT, sent INTEGER, taken INTEGER,"
             " reported TEXT)");
+    db.exec("CREATE INDEX ChangeLog_at ON ChangeLog (at)");  // the log's own index, kept up by every insert
     for (auto _ : state) {
         SQLite::Transaction t(db);
         SQLite::Statement insert(db, "INSERT INTO ChangeLog (at, panel, machine, level, what, value, old_value,"

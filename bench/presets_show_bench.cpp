@@ -9,12 +9,16 @@
 //     events are processed until the page has painted, then the window is grabbed;
 //   - ShowPresetsPageDecodingPictures: the same with the picture loader's cache emptied before
 //     each Show, so that the footer pictures are decoded again, as on the first Show;
-//   - PaintSamePixels, the floor: the same pixels (texts, pictures, frame) drawn by one
-//     QPainter pass into an image of the page's size: the page's painting, recorded once
-//     into a QPicture, replayed into a QImage;
-//   - ShowEmptyWidget, a second floor: a window holding an empty widget of the same size that
-//     paints its background, shown until painted and grabbed.
-// Creating the page and destroying the window are outside the measured time.
+//   - ShowEmptyWidget, the floor: a window holding an empty widget of the same size that
+//     paints its background, shown until painted and grabbed;
+//   - CreateAndShowPresetsPage: the page created and its window shown until painted, the
+//     whole of what an operator waits for; floor CreateAndShowEmptyWidget, the empty widget
+//     created and shown the same way.
+// Destroying the window is outside the measured time; in ShowPresetsPage, creating the page
+// is too. (A replay of the page's recorded painting into an image is no floor: it costs as
+// much as Show, since it lays every text out again and fills the whole image.)
+// The allocator runs with glibc's own thresholds unless TESSARO_BENCH_MALLOC=fixed (see
+// bench/support/bench_main.cpp), as the panel program runs.
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
 #include "bench/support/sample_installation.h"
@@ -26,8 +30,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
-#include <QPicture>
 #include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -84,66 +86,52 @@ Shown showUntilPaintedAndGrab(QWidget& window, QWidget& watched) {
     return {seconds(start, painted), seconds(start, end)};
 }
 
-// The floors come first (the empty widget before the painting, which shows the page once), so
-// that they run before the page has been shown in this process:
-// showing the page at 1280 leaves the allocator giving the window's pixel memory back to the
-// system and taking it again on the next window (page faults on every show), which made the
-// empty widget at 1280 cost 2 to 4 ms after the page against 0.17 ms before it.
-void ShowEmptyWidget(benchmark::State& state) {
+// The floors come first, so that they run before the page has been shown in this process:
+// with glibc's thresholds, showing the page at 1280 leaves the allocator giving the window's
+// pixel memory back to the system and taking it again on the next window (page faults on
+// every show), which made the empty widget at 1280 cost 2 to 4 ms after the page against
+// 0.17 ms before it.
+void showEmptyWidget(benchmark::State& state, bool withCreation) {
     const int width = static_cast<int>(state.range(0));
     double grabbed = 0;
     for (auto _ : state) {
+        const auto created = Clock::now();
         auto window = std::make_unique<QWidget>();
         window->resize(panelSize(width));
         auto* empty = new QWidget(window.get());
         empty->setGeometry(QRect(QPoint(), panelSize(width)));
         empty->setAutoFillBackground(true);
+        const double before = withCreation ? seconds(created, Clock::now()) : 0.0;
         const Shown shown = showUntilPaintedAndGrab(*window, *empty);
-        state.SetIterationTime(shown.painted);
-        grabbed += shown.grabbed;
+        state.SetIterationTime(before + shown.painted);
+        grabbed += before + shown.grabbed;
         window.reset();
     }
     state.counters["grabbed"] = benchmark::Counter(grabbed, benchmark::Counter::kAvgIterations);
 }
+void ShowEmptyWidget(benchmark::State& state) { showEmptyWidget(state, false); }
 BENCHMARK(ShowEmptyWidget)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
+void CreateAndShowEmptyWidget(benchmark::State& state) { showEmptyWidget(state, true); }
+BENCHMARK(CreateAndShowEmptyWidget)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void PaintSamePixels(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    setUpInstallation(width);
-    QWidget window;
-    window.resize(panelSize(width));
-    auto* page = new Tessaro(&window);
-    window.show();
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    QPicture recorded;
-    page->render(&recorded);  // every drawing of the page and its children, as painter commands
-    window.hide();
-    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.drawPicture(0, 0, recorded);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.counters["picture_bytes"] = recorded.size();
-}
-BENCHMARK(PaintSamePixels)->Arg(800)->Arg(1024)->Arg(1280)->Unit(benchmark::kMillisecond);
 
 // The page created and shown once per iteration; with `decodePictures` the picture cache is
 // emptied first (not measured), as on the first Show after the panel program started.
-void showPage(benchmark::State& state, bool decodePictures) {
+void showPage(benchmark::State& state, bool decodePictures, bool withCreation = false) {
     const int width = static_cast<int>(state.range(0));
     setUpInstallation(width);
     const BenchReports reports;
     double grabbed = 0;
     for (auto _ : state) {
+        const auto created = Clock::now();
         auto window = std::make_unique<QWidget>();
         window->resize(panelSize(width));
         auto* page = new Tessaro(window.get());
         if (decodePictures) clearPictureCache();
+        const double before = withCreation ? seconds(created, Clock::now()) : 0.0;
         const Shown shown = showUntilPaintedAndGrab(*window, *page);
-        state.SetIterationTime(shown.painted);
-        grabbed += shown.grabbed;
+        state.SetIterationTime(before + shown.painted);
+        grabbed += before + shown.grabbed;
         window.reset();
     }
     reports.put(state);
@@ -152,6 +140,9 @@ void showPage(benchmark::State& state, bool decodePictures) {
 
 void ShowPresetsPage(benchmark::State& state) { showPage(state, false); }
 BENCHMARK(ShowPresetsPage)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void CreateAndShowPresetsPage(benchmark::State& state) { showPage(state, false, true); }
+BENCHMARK(CreateAndShowPresetsPage)->Arg(800)->Arg(1024)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ShowPresetsPageDecodingPictures(benchmark::State& state) { showPage(state, true); }
 BENCHMARK(ShowPresetsPageDecodingPictures)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,9 +1,10 @@
 // The cyclic refresh of the presets page, every 500 ms on a panel, on the built sample
 // installation with the embedded process-data server seeded from its simulation file and
 // five machines:
-//   - IniReadPlusFiveWrites, the floor: what a tick cannot do without, a bare open, read and
-//     close of "Parameter\Program.ini" (its full name taken once), the timer's value found in
-//     the bytes, and that value written to the five machines' timer variables;
+//   - StatSwitchReadFiveWrites, the floor: what a tick cannot do without on a settled file,
+//     one stat of "Parameter\Program.ini" (its full name taken once) that finds it unchanged
+//     since its value was read, the switch's variable read, and the timer's value written to
+//     the five machines' timer variables;
 //   - CyclicTick: WerteLesen(True) on a shown page (the switch read, the timer field set, the
 //     five writes);
 //   - UnchangedTickRepaints: a tick and the events after it, with the page's paint events
@@ -24,8 +25,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -59,32 +59,30 @@ struct ShownPage {
     Tessaro* page = nullptr;
 };
 
-void IniReadPlusFiveWrites(benchmark::State& state) {
+void StatSwitchReadFiveWrites(benchmark::State& state) {
     setUpInstallation();
     const BenchReports reports;
     VariableAccess& access = sharedVariableAccess();
     QString names[kMachines];
     for (int n = 0; n < kMachines; ++n) names[n] = ProcessVariable::manualDowntimeTimer(designation(n + 1));
+    const QString switchName = ProcessVariable::bdeManuellerStillstand();
     const QByteArray file = QFile::encodeName(sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Program.ini")));
-    static const char key[] = "\nManualDowntimeTimer=";
-    char bytes[16384];
+    // The timer's value as the file held it when it was read, with the stamp it had then.
+    struct stat kept {};
+    if (::stat(file.constData(), &kept) != 0) std::abort();
+    Variant value(QStringLiteral("30"));
     for (auto _ : state) {
-        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) std::abort();
-        const ssize_t n = ::read(fd, bytes, sizeof bytes);
-        ::close(fd);
-        if (n <= 0) std::abort();
-        const char* at = static_cast<const char*>(memmem(bytes, static_cast<std::size_t>(n), key, sizeof key - 1));
-        if (!at) std::abort();
-        const char* begin = at + sizeof key - 1;
-        const char* end = begin;
-        while (end < bytes + n && *end != '\r' && *end != '\n') ++end;
-        Variant value(QString::fromLatin1(begin, end - begin));
+        struct stat now {};
+        if (::stat(file.constData(), &now) != 0) std::abort();
+        if (now.st_ino != kept.st_ino || now.st_size != kept.st_size || now.st_mtim.tv_nsec != kept.st_mtim.tv_nsec ||
+            now.st_mtim.tv_sec != kept.st_mtim.tv_sec || now.st_ctim.tv_nsec != kept.st_ctim.tv_nsec)
+            std::abort();
+        benchmark::DoNotOptimize(access.ReadVariable(switchName).toBoolean());
         for (const QString& name : names) access.WriteVariable(name, value);
     }
     reports.put(state);
 }
-BENCHMARK(IniReadPlusFiveWrites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StatSwitchReadFiveWrites)->Unit(benchmark::kMicrosecond);
 
 void CyclicTick(benchmark::State& state) {
     ShownPage shown;

@@ -3,14 +3,20 @@
 // alone), each beside its floor in the same run:
 //   - StartTrue: Start_S with True on a shown control (read the table, preselect the start
 //     brand, place the page, set the ten rows), then the control repainted, so that its rows
-//     are painted; floor: open the file, read the four columns of the rows, close, then ten
-//     labels of the rows' size and font given their texts and painted.
+//     are painted; floor: open the file, step through every row of the table, the four
+//     columns of the first 100 taken as texts, the others counted (the path reports the
+//     count of a table larger than the list), close, then ten labels of the rows' size and
+//     font given their texts and painted.
 //   - OkEditMode: Ok in edit mode (store the list over the table's rows in one transaction,
-//     then the two events); floor: open, one transaction of the same updates through one
-//     prepared statement, close.
+//     its record appended to the change log, then the two events); floor: open, one
+//     transaction of the same updates through one prepared statement that also reads the
+//     rows' old short names, close, then the record's row inserted into the change log's
+//     table (a connection kept open, its index in place) in a transaction of its own.
 //   - StoreAlone: the same write-back without the change log's record of it (the brand store's
-//     own transaction alone, as Ok runs it), beside the same floor: the log is a file of its
-//     own with its own commit and sync, a floor of its own.
+//     own transaction alone, as Ok runs it), beside the floor's updates alone.
+// Before every write-back, outside the measured time, the table's company names are changed
+// behind the list's back, so that every write changes the list's rows on both sides: a
+// transaction of identical overwrites leaves SQLite nothing to write.
 // The installation lives in a temporary folder on the same file system as the tests'.
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
@@ -56,6 +62,17 @@ std::vector<int64_t> listRowids(SQLite::Database& db) {
     SQLite::Statement ids(db, "SELECT rowid FROM Brand ORDER BY rowid LIMIT 100");
     while (ids.executeStep()) rowids.push_back(ids.getColumn(0).getInt64());
     return rowids;
+}
+
+// The table's company names changed behind the list's back (the next write-back changes
+// every row of the list back), outside the measured time.
+void changeBehindTheList(benchmark::State& state, const std::string& file) {
+    state.PauseTiming();
+    {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE);
+        db.exec("UPDATE Brand SET CompanyName = 'Changed ' || rowid WHERE rowid <= 100");
+    }
+    state.ResumeTiming();
 }
 
 // A sample installation with a brand table of `rows` rows.
@@ -149,7 +166,10 @@ void StartTrueFloor(benchmark::State& state) {
         SQLite::Statement q(db, "SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid");
         QString shortNames[100];
         int read = 0;
-        while (read < 100 && q.executeStep()) {
+        int total = 0;
+        while (q.executeStep()) {
+            ++total;
+            if (read == 100) continue;
             for (int c = 0; c < 4; ++c) {
                 const SQLite::Column col = q.getColumn(c);
                 const QString value = QString::fromUtf8(col.getText(), col.getBytes());
@@ -157,6 +177,7 @@ void StartTrueFloor(benchmark::State& state) {
             }
             ++read;
         }
+        benchmark::DoNotOptimize(total);
         const int top = std::min(first, std::max(0, read - 10));
         for (int i = 0; i < 10 && top + i < read; ++i) labels[i]->setText(shortNames[top + i]);
         page.repaint();
@@ -170,7 +191,10 @@ void OkEditMode(benchmark::State& state) {
     Selection s;
     s.Start_E(QStringLiteral("Tessaro"), QString(), QString(), QString(), QString(), true);
     const BenchReports reports;
-    for (auto _ : state) s.Ok_Click();
+    for (auto _ : state) {
+        changeBehindTheList(state, install.path());
+        s.Ok_Click();
+    }
     reports.put(state);
     if (s.state().Anzahl != std::min(rows, 100) || reports.count()) state.SkipWithError("unexpected state");
 }
@@ -184,6 +208,7 @@ void StoreAlone(benchmark::State& state) {
     const BenchReports reports;
     bool stored = true;
     for (auto _ : state) {
+        changeBehindTheList(state, install.path());
         const Procedure p{QStringLiteral("Ok_Click")};
         stored = writeBrandTable(HoleDateiNamen(kBrandDatabase), s.state(), p).stored && stored;
     }
@@ -192,26 +217,72 @@ void StoreAlone(benchmark::State& state) {
 }
 BENCHMARK(StoreAlone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The floor's write-back: the rows' updates in one transaction, the old short names of the
+// rows the list holds read with their rowids (what the record says the table held).
+QStringList storeFloor(const std::string& file, const std::vector<std::array<std::string, 4>>& list) {
+    SQLite::Database db(file, SQLite::OPEN_READWRITE);
+    db.exec("BEGIN IMMEDIATE");
+    std::vector<int64_t> rowids;
+    QStringList before;
+    SQLite::Statement ids(db, "SELECT rowid, BrandNameShort FROM Brand ORDER BY rowid LIMIT 100");
+    while (ids.executeStep()) {
+        rowids.push_back(ids.getColumn(0).getInt64());
+        const SQLite::Column name = ids.getColumn(1);
+        before << QString::fromUtf8(name.getText(), name.getBytes());
+    }
+    SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
+                                 "BrandCode = ? WHERE rowid = ?");
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        for (int c = 0; c < 4; ++c) update.bind(c + 1, list[i][static_cast<std::size_t>(c)]);
+        update.bind(5, static_cast<int64_t>(rowids[i]));
+        update.exec();
+        update.reset();
+    }
+    db.exec("COMMIT");
+    return before;
+}
+
 void OkEditModeFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Installation install(rows);
     const auto list = floorList(rows);
+    QStringList after;
+    for (const auto& row : list) after << QString::fromStdString(row[0]);
+    const std::string newValue = QStringLiteral("%1: %2").arg(after.size()).arg(after.join(QStringLiteral(", "))).toStdString();
+    // The change log's file and table as the log creates them, index included.
+    SQLite::Database log(QFile::encodeName(install.files.path(QStringLiteral("Parameter/ChangeLog.db"))).toStdString(),
+                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    log.exec("CREATE TABLE IF NOT EXISTS ChangeLog (id INTEGER PRIMARY KEY, at TEXT NOT NULL, panel TEXT, machine INTEGER,"
+             " level INTEGER, what TEXT, value TEXT, old_value TEXT, new_value TEXT, sent INTEGER, taken INTEGER,"
+             " reported TEXT); CREATE INDEX IF NOT EXISTS ChangeLog_at ON ChangeLog (at)");
+    SQLite::Statement insert(log, "INSERT INTO ChangeLog (at, panel, machine, level, what, value, old_value, new_value,"
+                                  " sent, taken, reported) VALUES (?, 'p', 0, 4, 'brands', 'Parameter\\Brand.mdb', ?, ?, 1, 1, '')");
     for (auto _ : state) {
-        SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
-        db.exec("BEGIN IMMEDIATE");
-        const std::vector<int64_t> rowids = listRowids(db);
-        SQLite::Statement update(db, "UPDATE Brand SET BrandNameShort = ?, BrandNameLong = ?, CompanyName = ?, "
-                                     "BrandCode = ? WHERE rowid = ?");
-        for (std::size_t i = 0; i < rowids.size(); ++i) {
-            for (int c = 0; c < 4; ++c) update.bind(c + 1, list[i][static_cast<std::size_t>(c)]);
-            update.bind(5, static_cast<int64_t>(rowids[i]));
-            update.exec();
-            update.reset();
-        }
-        db.exec("COMMIT");
+        changeBehindTheList(state, install.path());
+        const QStringList before = storeFloor(install.path(), list);
+        const std::string oldValue = QStringLiteral("%1: %2").arg(before.size()).arg(before.join(QStringLiteral(", "))).toStdString();
+        SQLite::Transaction t(log);
+        insert.reset();
+        insert.bind(1, "2026-12-25T10:00:00.000Z");
+        insert.bind(2, oldValue);
+        insert.bind(3, newValue);
+        insert.exec();
+        t.commit();
     }
 }
 BENCHMARK(OkEditModeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The floor of StoreAlone: the same updates, no record.
+void StoreAloneFloor(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Installation install(rows);
+    const auto list = floorList(rows);
+    for (auto _ : state) {
+        changeBehindTheList(state, install.path());
+        benchmark::DoNotOptimize(storeFloor(install.path(), list));
+    }
+}
+BENCHMARK(StoreAloneFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Not a floor: the floor's updates, each in a savepoint of its own (prepared once), to tell
 // what the savepoints that keep a refused row as it was cost on their own.
@@ -220,6 +291,7 @@ void OkEditModeFloorWithSavepoints(benchmark::State& state) {
     Installation install(rows);
     const auto list = floorList(rows);
     for (auto _ : state) {
+        changeBehindTheList(state, install.path());
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         db.exec("BEGIN IMMEDIATE");
         const std::vector<int64_t> rowids = listRowids(db);

@@ -4,10 +4,16 @@
 //     find every line end, nothing decoded;
 //   - OpenIniAndTenLookups: OpenIni plus ten look-ups spread over the file, then CloseIni;
 //     goal: within 1.5 times the floor at 5,000 lines;
-//   - NewQSettingsRead, the floor of LoadIniString: a new QSettings object reading one entry
-//     (QSettings keeps parsed files between objects, and so misses some changes: see the
-//     check below); LoadIniString of the same entry: goal within 0.5 times, never stale.
-//   - the same two on the big files, the entry in the last section.
+//   - StatOfTheFile, the floor of LoadIniString on a settled file: one stat of the file, the
+//     least that a read that is never stale must do; LoadIniString of the same entry, never
+//     stale;
+//   - NewQSettingsRead, the peer (not a floor: it does more work): a new QSettings object
+//     reading one entry (QSettings keeps parsed files between objects, and so misses some
+//     changes: see the check below); goal for LoadIniString: within 0.5 times the peer;
+//   - the same on the big files, the entry in the last section;
+//   - FirstLookupAfterAChange at 50, 500 and 5,000 lines: the first LoadIniString of a
+//     settled file whose kept copy is gone (as after the file changed and settled again): the
+//     bytes read and the look-up index built; floor BareRead: open, read and close the file.
 // Before the benchmarks, a check that can fail: a settled file is replaced by one of the same
 // size whose modification time is set back to the old one to the nanosecond; LoadIniString
 // must return the new value each time, while a new QSettings keeps the old one.
@@ -58,7 +64,7 @@ QString bigName(int lines) { return QStringLiteral("Big%1.ini").arg(lines); }
 struct Files {
     Files() {
         componentFactories().messageBox = [](const QString&) {};
-        for (int lines : {500, 5000, 50000}) files.write(bigName(lines), iniOf(lines));
+        for (int lines : {50, 500, 5000, 50000}) files.write(bigName(lines), iniOf(lines));
         QByteArray program = "; settings of the panel program\r\n[Project]\r\n";
         for (int i = 0; i < 20; ++i) program += "Setting" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\r\n";
         program += "ManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=30\r\nManualDowntimeReasons=false\r\n";
@@ -135,6 +141,46 @@ void BM_NewQSettingsRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewQSettingsRead)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);
+
+void BM_StatOfTheFile(benchmark::State& state) {
+    const QByteArray name = QFile::encodeName(entryOf(static_cast<int>(state.range(0))).file);
+    for (auto _ : state) {
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0) std::abort();
+        benchmark::DoNotOptimize(info.st_mtim);
+    }
+}
+BENCHMARK(BM_StatOfTheFile)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);
+
+// The bytes of the file, nothing else: open, fstat for the size, read, close.
+void BM_BareRead(benchmark::State& state) {
+    const QByteArray name = QFile::encodeName(entryOf(static_cast<int>(state.range(0))).file);
+    QByteArray bytes;
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) std::abort();
+        bytes.resize(static_cast<qsizetype>(info.st_size));
+        if (::read(fd, bytes.data(), static_cast<std::size_t>(info.st_size)) != info.st_size) std::abort();
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(BM_BareRead)->Arg(50)->Arg(500)->Arg(5000);
+
+// The kept copy forgotten before each look-up: the settled file is read from disk and its
+// index built, as on the first look-up after the file changed.
+void BM_FirstLookupAfterAChange(benchmark::State& state) {
+    const Entry e = entryOf(static_cast<int>(state.range(0)));
+    const auto diskReads = fileBytesDiskReads();
+    for (auto _ : state) {
+        forgetFileBytes(e.file);
+        benchmark::DoNotOptimize(LoadIniString(e.section, e.key, e.file, false, false));
+    }
+    if (fileBytesDiskReads() - diskReads < static_cast<unsigned long long>(state.iterations())) state.SkipWithError("a look-up did not read the disk");
+    if (LoadIniString(e.section, e.key, e.file, false, false).isEmpty()) state.SkipWithError("nothing read");
+}
+BENCHMARK(BM_FirstLookupAfterAChange)->Arg(50)->Arg(500)->Arg(5000);
 
 void BM_LoadIniString(benchmark::State& state) {
     const Entry e = entryOf(static_cast<int>(state.range(0)));

@@ -12,13 +12,12 @@
 
 int runBenchmarks(int argc, char** argv, BenchApplication application, const std::function<void()>& beforeRun) {
 #if defined(__GLIBC__)
-    // Fixed thresholds: glibc otherwise moves them with every large block freed, so whether a
-    // window's pixel memory (1.9 to 5.2 MB) is mapped afresh, with a page fault per page, on
-    // each show depends on which sizes the program allocated before; an empty widget at 1280
-    // then costs 0.17 ms or 2 to 4 ms by the order of the benchmarks. With the thresholds
-    // fixed, every benchmark keeps its memory in the heap once it has it. TESSARO_BENCH_MALLOC=
-    // default keeps glibc's own behaviour.
-    if (qgetenv("TESSARO_BENCH_MALLOC") != "default") {
+    // glibc's own allocation thresholds by default, as the shipped panel runs: glibc moves them
+    // with every large block freed, so whether a window's pixel memory (1.9 to 5.2 MB) is
+    // mapped afresh, with a page fault per page, on each show depends on which sizes the
+    // program allocated before. TESSARO_BENCH_MALLOC=fixed fixes them (every benchmark then
+    // keeps its memory in the heap once it has it), to tell that cost apart.
+    if (qgetenv("TESSARO_BENCH_MALLOC") == "fixed") {
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
     }
