@@ -4,10 +4,15 @@
 // and service in an SQLite file of its own in the installation tree, "Parameter\ChangeLog.db".
 //
 // Writing a record never blocks or fails the write that it records: each record is appended in
-// a transaction of its own with a short busy timeout; a record that cannot be written stays in
-// memory (the latest 1000 at most) and goes out with the next one that can; a log that cannot be
-// written is reported once (through the error display, under "ChangeLog") until it can be
-// written again, and so is the loss of the oldest held records.
+// a transaction of its own with a short busy timeout. A record that cannot be written is held
+// back in a journal beside the log ("ChangeLog.db.held", see change_log_held.h), synced, so
+// that it survives a stop of the program, and goes into the log with the next record that can
+// be written or at replayHeld() (the next start); only when the journal cannot be written
+// either does it stay in memory (the latest 1000 at most). A log that cannot be written is
+// reported once (through the error display, under "ChangeLog") until it can be written again,
+// and so are a failing journal and the loss of the oldest records held in memory. A damaged
+// log (not a database, or corrupt) is set aside as "ChangeLog.db.damaged-<time>", reported
+// once, and a new log started.
 //
 // Settings, in section "ChangeLog" of "Parameter\Program.ini" (read once per process):
 //   KeepDays  records older than this many days are removed (default 365; 0 keeps all)
@@ -64,8 +69,15 @@ std::vector<Record> read(const QString& fullFileName, const std::optional<QDateT
 QString formatTime(const QDateTime& when);
 QDateTime parseTime(const QString& text);
 
-// Records held in memory because the file could not be written (tests, diagnostics).
+// Writes the held-back records (this process's and a journal's left by an earlier one) into
+// the log when it can be written. Returns whether nothing is held any longer.
+bool replayHeld();
+
+// Records held back because the file could not be written: in the journal by this process, and
+// in memory (tests, diagnostics).
 int heldBack();
+// Of those, the ones in memory only, which a stop of the program loses.
+int heldInMemory();
 
 // Back to the state at loading of the library: settings read again, nothing held, nothing
 // reported (tests).

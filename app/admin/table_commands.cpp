@@ -2,6 +2,9 @@
 
 #include "app/admin/brand_transfer.h"
 #include "app/admin/csv.h"
+#include "common/error_reporting.h"
+#include "outside/components.h"
+#include "outside/files/file_service.h"
 #include "settings/change_log.h"
 #include "settings/defs_check.h"
 #include "values/failure.h"
@@ -43,6 +46,10 @@ std::optional<std::vector<change_log::Record>> selectedRecords(const AdminCall& 
             return std::nullopt;
         }
     }
+    // Records that a stopped panel held back belong in what is listed.
+    silently([&] {
+        if (database == sharedFileService().ResolveFileName(change_log::kFile)) change_log::replayHeld();
+    });
     if (!QFile::exists(database)) {
         output.err(QStringLiteral("no change log '%1': nothing has been logged yet").arg(database));
         code = 1;

@@ -6,6 +6,7 @@
 #include "app/panel/panel_window.h"
 #include "outside/components.h"
 #include "outside/mqtt/mqtt_link.h"
+#include "settings/change_log.h"
 
 #include "tessaro_version.h"
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
 
     PanelWindow window;
     placeErrorDisplayOn(window);
+    change_log::replayHeld();  // what a stopped panel held back goes into the log now
     window.createPage();
     window.showPanel();
     if (!options.demo.isEmpty()) {

@@ -169,10 +169,19 @@ TEST_F(ChangeLog, AnIniFileThatCannotBeStoredLeavesTheMachinesRecordsSentAndTake
 TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {
     files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
     showNoting();
+    // A timer, which the check would read back, and a switch, which it never checks.
+    timerTo45();
     touch(page->Schalter(5));
     key(10);
     EXPECT_EQ(ReadbackCheck::of(*page), nullptr);
-    const auto r = records();
+    const auto timers = records("timer");
+    ASSERT_EQ(timers.size(), 2u);
+    for (const auto& record : timers) {
+        EXPECT_EQ(record.newValue, "45");
+        EXPECT_EQ(record.sent, true);
+        EXPECT_FALSE(record.taken.has_value()) << record.machine;
+    }
+    const auto r = records("switch");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].what, "switch");
     EXPECT_EQ(r[0].oldValue, "False");
@@ -183,8 +192,8 @@ TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {
 TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
     files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
     showNoting();
-    // The log's folder refuses new files; the INI file itself stays writable.
-    writeFile(QStringLiteral("Parameter/ChangeLog.db"), "this is not a database");
+    // A folder where the log should be: SQLite cannot open it; the INI file stays writable.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Parameter/ChangeLog.db"))));
     for (int value : {45, 46}) {
         touch(page->SollwertZahl(7));
         mask((std::to_string(value) + "\r").c_str());
@@ -197,9 +206,10 @@ TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
     ASSERT_EQ(recorders->log->reports.size(), 1u);
     EXPECT_EQ(recorders->log->reports[0].procedure, "ChangeLog");
     EXPECT_EQ(change_log::heldBack(), 4);  // kept until the log can be written
+    EXPECT_EQ(change_log::heldInMemory(), 0);  // in the journal beside it
 
     // Writable again: the held records go out with the next one, in order.
-    QFile::remove(path(QStringLiteral("Parameter/ChangeLog.db")));
+    ASSERT_TRUE(QDir().rmdir(path(QStringLiteral("Parameter/ChangeLog.db"))));
     touch(page->Schalter(5));
     key(10);
     EXPECT_EQ(change_log::heldBack(), 0);
@@ -211,7 +221,9 @@ TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
 }
 
 TEST_F(ChangeLog, RecordsLostBeyondWhatIsHeldBackAreReportedOnce) {
-    writeFile(QStringLiteral("Parameter/ChangeLog.db"), "this is not a database");
+    // Neither the log nor its journal can be opened: the records stay in memory.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Parameter/ChangeLog.db"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Parameter/ChangeLog.db.held"))));
     change_log::Record record;
     record.what = change_log::what::timer;
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(change_log::append(record));

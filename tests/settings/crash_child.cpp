@@ -3,16 +3,21 @@
 //   crash_child ini FILE SIZE   SaveIni of two values in turn into FILE (SIZE: small, large)
 //   crash_child defs ROOT       loads the definitions of Tessaro\Tessaro.mdb below ROOT, sets
 //                               Min and Max of every one to the next generation number, saves
+//   crash_child log ROOT FIRST  appends change log records below ROOT, their new values FIRST,
+//                               FIRST + 1, …, and says "kept N" once record N is in the log or
+//                               in its journal (not when it is held in memory only)
 #include "values/variant.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/files/installed_file_service.h"
+#include "settings/change_log.h"
 #include "settings/ini_profile.h"
 #include "settings/preset_defs.h"
 #include "tests/settings/crash_values.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -57,6 +62,19 @@ int main(int argc, char** argv) {
             }
             INI_Datenbank_Schreiben(crashDefsName, QStringLiteral("alle"));
             if (i == 0) ready();
+        }
+    }
+    if (qstrcmp(argv[1], "log") == 0 && argc == 4) {
+        setInstallationRoot(target);
+        for (long n = std::atol(argv[3]);; ++n) {
+            change_log::Record record;
+            record.what = change_log::what::timer;
+            record.value = QStringLiteral("crash_child");
+            record.newValue = QString::number(n);
+            if (change_log::append(record) || change_log::heldInMemory() == 0) {
+                std::printf("kept %ld\n", n);
+                std::fflush(stdout);
+            }
         }
     }
     return 2;
