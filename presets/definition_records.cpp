@@ -21,7 +21,10 @@ DefinitionRecords::DefinitionRecords(const Tessaro& page) {
     // The page's rows and the definitions behind them.
     const std::pair<int, const char*> rows[] = {{1, "wechsel"}, {5, "manuell"}, {7, "timer"}};
     silently([&] { database_ = sharedFileService().ResolveFileName(page_layout::libraryFile(s.OCXName, "mdb")); });
-    for (const auto& [r, name] : rows) {
+    for (const auto& row : rows) {
+        // Plain names, not a structured binding: clang before 16 cannot capture one in a lambda.
+        const int r = row.first;
+        const char* const name = row.second;
         silently([&] {
             const int16_t k = INI_Daten_Lesen(QString::fromLatin1(name), 0);
             if (k <= 0) return;

@@ -155,7 +155,7 @@ QImage Sheet::render() {
         const int w = pixels(c->widthTwips);
         const int h = pixels(c->heightTwips);
         if (std::abs(c->widget->width() - w) > 1 || std::abs(c->widget->height() - h) > 1)
-            notes_.push_back([=, this] {
+            notes_.push_back([c, w, h] {
                 return QStringLiteral("SIZE: '%1' is %2 x %3 px, its design size %4 x %5 px")
                     .arg(c->caption->text()).arg(c->widget->width()).arg(c->widget->height()).arg(w).arg(h);
             });

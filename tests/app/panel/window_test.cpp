@@ -78,7 +78,9 @@ protected:
         PanelOptions options;
         options.width = width;
         options.rtl = arabic;
-        if (arabic) EXPECT_TRUE(chooseLanguage(QStringLiteral("ar"), nullptr));
+        if (arabic) {
+            EXPECT_TRUE(chooseLanguage(QStringLiteral("ar"), nullptr));
+        }
         EXPECT_THAT(prepareServer(options), ::testing::IsEmpty());
         window = std::make_unique<PanelWindow>();
         placeErrorDisplayOn(*window);
@@ -151,7 +153,9 @@ TEST_F(PanelWindowTest, TheErrorDisplayKeepsClearOfThePage) {
             settlePanel();
             QWidget* display = errorWindow();
             ASSERT_NE(display, nullptr);
-            if (std::string(demo) == "page") EXPECT_TRUE(display->isVisible());
+            if (std::string(demo) == "page") {
+                EXPECT_TRUE(display->isVisible());
+            }
             if (!display->isVisible()) continue;  // no room while an input widget fills the band
             const QRect at = display->geometry();
             EXPECT_TRUE(globalRect(window.get()).contains(at));
