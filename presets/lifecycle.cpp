@@ -74,6 +74,9 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     // The count runs as a Byte: a count outside 0..255 is reported and no designation is read.
     int count = 0;
     p([&] { count = Variant(MaschinenAnzahl).toByte(); });
+    // A count that the loop refuses was reported just now, once: the page goes on without
+    // machines, so that no later loop runs over tens of thousands of them on every tick.
+    if (count == 0) MaschinenAnzahl = 0;
     for (int n = 1; n <= count; ++n) {
         // The subscript first: a machine above 5 is reported once and its variable not read.
         p([&] {

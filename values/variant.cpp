@@ -194,12 +194,17 @@ bool Variant::operator==(const Variant& other) const {
 }
 
 VariantArray::VariantArray(std::vector<Bounds> bounds) : bounds_(std::move(bounds)) {
-    std::size_t total = 1;
+    // In 64 bits: a dimension may span every 32-bit index (lower - 1 and upper - lower + 1
+    // do not fit an int at the edges), and the product of two such spans does not fit either.
+    std::uint64_t total = 1;
     for (const auto& b : bounds_) {
-        if (b.upper < b.lower - 1) throw Failure::subscriptOutOfRange();
-        total *= static_cast<std::size_t>(b.upper - b.lower + 1);
+        const std::int64_t span = std::int64_t{b.upper} - std::int64_t{b.lower} + 1;
+        if (span < 0) throw Failure::subscriptOutOfRange();
+        if (span != 0 && total > std::numeric_limits<std::size_t>::max() / sizeof(Variant) / static_cast<std::uint64_t>(span))
+            throw Failure::overflow();
+        total *= static_cast<std::uint64_t>(span);
     }
-    items_.resize(bounds_.empty() ? 0 : total);
+    items_.resize(bounds_.empty() ? 0 : static_cast<std::size_t>(total));
 }
 
 VariantArray VariantArray::ofValues(std::vector<Variant> values) {
@@ -223,7 +228,8 @@ std::size_t VariantArray::offset(std::initializer_list<int> index) const {
     for (int i : index) {
         const Bounds& b = bounds_[d++];
         if (i < b.lower || i > b.upper) throw Failure::subscriptOutOfRange();
-        flat = flat * static_cast<std::size_t>(b.upper - b.lower + 1) + static_cast<std::size_t>(i - b.lower);
+        flat = flat * static_cast<std::size_t>(std::int64_t{b.upper} - b.lower + 1) +
+               static_cast<std::size_t>(std::int64_t{i} - b.lower);
     }
     return flat;
 }

@@ -22,6 +22,20 @@ namespace {
 // How many commands are remembered to carry out each only once.
 constexpr std::size_t kRememberedCommands = 4096;
 
+// Carries out a command from the event loop: a failure thrown while it is decoded or carried
+// out is reported and the machine goes on (thrown out of the event loop it would end the
+// program, and every panel's line with it).
+void carryOutSafely(LineMachine* machine, const QByteArray& topic, const QByteArray& payload) {
+    try {
+        machine->command(topic, payload);
+    } catch (const std::exception& e) {
+        const auto* f = dynamic_cast<const Failure*>(&e);
+        std::fprintf(stderr, "line-sim: the command on '%s' failed and changed nothing further: %s\n", topic.constData(),
+                     f ? qUtf8Printable(f->description()) : e.what());
+        std::fflush(stderr);
+    }
+}
+
 }  // namespace
 
 LineMachine::LineMachine(EmbeddedServer& server, const SimOptions& options, LinkSettings settings)
@@ -87,9 +101,9 @@ bool LineMachine::start(QString& why) {
         QByteArray payload(static_cast<const char*>(msg->payload), msg->payloadlen);
         QMetaObject::invokeMethod(&self->context_, [self, topic, payload] {
             if (self->options_.slowMs > 0)
-                QTimer::singleShot(self->options_.slowMs, &self->context_, [self, topic, payload] { self->command(topic, payload); });
+                QTimer::singleShot(self->options_.slowMs, &self->context_, [self, topic, payload] { carryOutSafely(self, topic, payload); });
             else
-                self->command(topic, payload);
+                carryOutSafely(self, topic, payload);
         }, Qt::QueuedConnection);
     });
     const QByteArray host = settings_.host.toUtf8();

@@ -134,6 +134,7 @@ LinkSettings readLinkSettings(QStringList* problems) {
     number("RetryMinMs", 10, 60000, s.retryMinMs);
     number("RetryMaxMs", 10, 600000, s.retryMaxMs);
     if (s.retryMaxMs < s.retryMinMs) s.retryMaxMs = s.retryMinMs;
+    number("MaxStateValues", 100, 1000000, s.maxStateValues);
     return s;
 }
 

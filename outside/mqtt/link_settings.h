@@ -21,6 +21,10 @@ struct LinkSettings {
     int keepAliveSeconds = 5;  // 5 or more (the client library's least); a silent broker is noticed after about 1.5 times this
     int retryMinMs = 250;      // the first wait before a new connection attempt
     int retryMaxMs = 8000;     // the wait doubles after each failed attempt, up to this
+    // The most distinct state topics (variables and cells) whose values the panel keeps; a
+    // line has tens to hundreds, so the default leaves room and still bounds the memory that
+    // a flood of topics can take (a few MB).
+    int maxStateValues = 10000;
 
     // "host:port/root" for messages: the address without any login.
     QString address() const;

@@ -89,6 +89,14 @@ struct MqttLink::Shared {
     void onPublished(int mid);
     // Writes may go: status 1 and fresh data for the user-interface thread.
     void declareUp();
+    // A state topic whose value is kept: one already known, or a new one while fewer than
+    // settings.maxStateValues are (reported once when the bound is reached).
+    bool admitted(const QByteArray& topic);
+    // A payload refused: reported once per topic until the topic carries a good value again.
+    void refuse(const QByteArray& topic, const QString& why);
+    // A failure thrown inside a callback of the client library, caught there: reported once
+    // per kind of callback.
+    void callbackFailed(const char* where, const QString& what) noexcept;
 
     // State of the current connection, the connection thread only.
     bool accepted = false;
@@ -96,6 +104,12 @@ struct MqttLink::Shared {
     bool refused = false;
     int subscriptionsAcknowledged = 0;
     QSet<QByteArray> badTopics;  // topics whose last payload was refused (reported once)
+    bool badTopicsFull = false;
+    // Every state topic whose value the user-interface thread keeps, for the life of the
+    // link (its maps keep them that long); at most settings.maxStateValues.
+    QSet<QByteArray> stateTopics;
+    bool stateTopicsFull = false;
+    QSet<QString> failedCallbacks;
     QString lastFailure;         // the last attempt's failure, reported once until it changes
 };
 

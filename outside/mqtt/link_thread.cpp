@@ -2,6 +2,7 @@
 #include "outside/mqtt/link_shared.h"
 #include "outside/mqtt/payload.h"
 #include "outside/processdata/server_failure.h"
+#include "values/failure.h"
 
 #include <mosquitto.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace plant_link {
@@ -27,7 +29,38 @@ void libraryInit() {
 
 MqttLink::Shared* sharedOf(void* user) { return static_cast<MqttLink::Shared*>(user); }
 
+// Runs one callback of the client library. Nothing thrown may leave it: it would unwind
+// through the library's C code and end the process. What is caught is reported, once per
+// place, and the connection goes on.
+template <class F>
+void guarded(void* user, const char* where, F&& body) noexcept {
+    MqttLink::Shared* s = sharedOf(user);
+    try {
+        body(s);
+    } catch (const std::exception& e) {
+        s->callbackFailed(where, QString::fromUtf8(e.what()));
+    } catch (...) {
+        s->callbackFailed(where, QStringLiteral("an unknown failure"));
+    }
+}
+
+QString describe(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e)) return f->description();
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace
+
+void MqttLink::Shared::callbackFailed(const char* where, const QString& what) noexcept {
+    try {
+        const QString place = QString::fromLatin1(where);
+        if (failedCallbacks.contains(place)) return;
+        failedCallbacks.insert(place);
+        pushReport(QStringLiteral("The plant link failed while it handled %1 (%2); it goes on").arg(place, what));
+    } catch (...) {
+        // Out of memory while reporting: nothing more can be said.
+    }
+}
 
 void MqttLink::Shared::push(Update update) {
     std::lock_guard lock(batchMutex);
@@ -75,6 +108,7 @@ void MqttLink::Shared::run() {
 bool MqttLink::Shared::connectOnce() {
     accepted = refused = false;
     badTopics.clear();
+    badTopicsFull = false;
     const QByteArray client = settings.client.toUtf8();
     mosquitto* h = mosquitto_new(client.constData(), true, this);
     if (!h) {
@@ -85,11 +119,19 @@ bool MqttLink::Shared::connectOnce() {
     mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // Commands are small and want to go at once, not wait for the peer's delayed ACK.
     mosquitto_int_option(h, MOSQ_OPT_TCP_NODELAY, 1);
-    mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) { sharedOf(u)->onConnect(rc); });
-    mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) { sharedOf(u)->onSubscribed(); });
-    mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) { sharedOf(u)->onPublished(mid); });
+    mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) {
+        guarded(u, "the broker's answer to the login", [rc](Shared* s) { s->onConnect(rc); });
+    });
+    mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) {
+        guarded(u, "a subscription's acknowledgement", [](Shared* s) { s->onSubscribed(); });
+    });
+    mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) {
+        guarded(u, "a write's acknowledgement", [mid](Shared* s) { s->onPublished(mid); });
+    });
     mosquitto_message_callback_set(h, [](mosquitto*, void* u, const mosquitto_message* m) {
-        sharedOf(u)->onMessage(QByteArray(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
+        guarded(u, "a message", [m](Shared* s) {
+            s->onMessage(QByteArray(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
+        });
     });
     QString failure;
     if (!settings.user.isEmpty()) {
@@ -229,17 +271,23 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
     }
     case TopicName::Kind::StateVariable:
     case TopicName::Kind::StateCell: {
+        if (!admitted(topic)) return;
         Variant value;
         QString why;
+        bool good = false;
         if (payload.isEmpty()) {
             // A retained topic cleared: the machine side no longer reports it.
-            value = Variant();
-        } else if (!decodeValue(payload, value, why)) {
-            if (!badTopics.contains(topic)) {
-                badTopics.insert(topic);
-                pushReport(QStringLiteral("The value on '%1' is refused and the last good one kept: %2")
-                               .arg(QString::fromUtf8(topic), why));
+            good = true;
+        } else {
+            try {
+                good = decodeValue(payload, value, why);
+            } catch (const std::exception& e) {
+                // A decoder that fails instead of refusing: the same as a refusal.
+                why = describe(e);
             }
+        }
+        if (!good) {
+            refuse(topic, why);
             return;
         }
         badTopics.remove(topic);
@@ -257,6 +305,41 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
 void MqttLink::Shared::onPublished(int mid) {
     std::lock_guard lock(confirmMutex);
     if (unconfirmed.erase(mid) == 0) confirmedEarly.insert(mid);
+}
+
+}  // namespace plant_link
+
+namespace plant_link {
+
+bool MqttLink::Shared::admitted(const QByteArray& topic) {
+    if (stateTopics.contains(topic)) return true;
+    if (stateTopics.size() < static_cast<qsizetype>(settings.maxStateValues)) {
+        stateTopics.insert(topic);
+        return true;
+    }
+    if (!stateTopicsFull) {
+        stateTopicsFull = true;
+        pushReport(QStringLiteral("The line reports more than %1 state topics; the panel keeps the values of the first %1 "
+                                  "and ignores '%2' and every further one (MaxStateValues in %3)")
+                       .arg(settings.maxStateValues)
+                       .arg(QString::fromUtf8(topic), linkSettingsFileName()));
+    }
+    return false;
+}
+
+void MqttLink::Shared::refuse(const QByteArray& topic, const QString& why) {
+    if (badTopics.contains(topic)) return;
+    // Bounded like the values: a flood of distinct bad topics is reported once as such.
+    if (badTopics.size() >= static_cast<qsizetype>(settings.maxStateValues)) {
+        if (!badTopicsFull)
+            pushReport(QStringLiteral("More than %1 state topics carry payloads that are refused; no further one is "
+                                      "reported on this connection")
+                           .arg(settings.maxStateValues));
+        badTopicsFull = true;
+        return;
+    }
+    badTopics.insert(topic);
+    pushReport(QStringLiteral("The value on '%1' is refused and the last good one kept: %2").arg(QString::fromUtf8(topic), why));
 }
 
 }  // namespace plant_link

@@ -47,7 +47,16 @@ QJsonArray boundsArray(const VariantArray& a) {
     return bounds;
 }
 
-bool readArray(const QJsonObject& object, Variant& value, QString& why) {
+bool readTyped(const QJsonObject& object, Variant& value, QString& why, int depth);
+
+// Checks bounds and items before anything is built: each pair within 32 bits, at most
+// kMaxArrayItems in all (whatever the pairs say, nothing larger is allocated), as many items
+// as the bounds hold, arrays within arrays at most kMaxArrayDepth deep.
+bool readArray(const QJsonObject& object, Variant& value, QString& why, int depth) {
+    if (depth >= kMaxArrayDepth) {
+        why = QStringLiteral("Arrays are nested more than %1 deep").arg(kMaxArrayDepth);
+        return false;
+    }
     const QJsonArray bounds = object.value(u"bounds").toArray();
     const QJsonArray items = object.value(u"items").toArray();
     if (bounds.isEmpty() || bounds.size() > 2) {
@@ -55,99 +64,51 @@ bool readArray(const QJsonObject& object, Variant& value, QString& why) {
         return false;
     }
     std::vector<VariantArray::Bounds> b;
-    std::size_t total = 1;
+    qint64 total = 1;
     for (const QJsonValue& pair : bounds) {
         const QJsonArray p = pair.toArray();
         double low = 0, high = 0;
         if (p.size() != 2 || !readWhole(p[0], INT32_MIN, INT32_MAX, low) || !readWhole(p[1], INT32_MIN, INT32_MAX, high) ||
-            high < low - 1 || high - low >= 65536) {
-            why = QStringLiteral("the bounds of an Array must be pairs [lower, upper] of whole numbers");
+            high < low - 1) {
+            why = QStringLiteral("the bounds of an Array must be pairs [lower, upper] of 32-bit whole numbers, upper "
+                                 "at least lower - 1");
+            return false;
+        }
+        const qint64 span = static_cast<qint64>(high) - static_cast<qint64>(low) + 1;  // 0 to 2^32
+        if (span > kMaxArrayItems || total * span > kMaxArrayItems) {
+            why = QStringLiteral("an Array of more than %1 items is refused").arg(kMaxArrayItems);
             return false;
         }
         b.push_back({static_cast<int>(low), static_cast<int>(high)});
-        total *= static_cast<std::size_t>(high - low + 1);
+        total *= span;
     }
-    if (static_cast<std::size_t>(items.size()) != total) {
+    if (items.size() != total) {
         why = QStringLiteral("the Array's bounds hold %1 items, but %2 are given").arg(total).arg(items.size());
         return false;
     }
     VariantArray array(b);
-    qsizetype k = 0;
+    qint64 k = 0;
     // Items are listed with the first index running fastest: (0,0), (1,0), … (0,1), …
-    const int rows = b[0].upper - b[0].lower + 1;
+    // An index is lower + an offset below its span: it stays within the pair given.
+    const qint64 rows = static_cast<qint64>(b[0].upper) - b[0].lower + 1;
     for (const QJsonValue& item : items) {
         Variant v;
-        if (!item.isObject() || !readValueObject(item.toObject(), v, why)) {
+        if (!item.isObject() || !readTyped(item.toObject(), v, why, depth + 1)) {
             if (why.isEmpty()) why = QStringLiteral("an Array item is not a typed value");
             why = QStringLiteral("item %1 of the Array: %2").arg(k).arg(why);
             return false;
         }
         if (b.size() == 1)
-            array.at({b[0].lower + static_cast<int>(k)}) = std::move(v);
+            array.at({static_cast<int>(b[0].lower + k)}) = std::move(v);
         else
-            array.at({b[0].lower + static_cast<int>(k % rows), b[1].lower + static_cast<int>(k / rows)}) = std::move(v);
+            array.at({static_cast<int>(b[0].lower + k % rows), static_cast<int>(b[1].lower + k / rows)}) = std::move(v);
         ++k;
     }
     value = Variant(std::move(array));
     return true;
 }
 
-}  // namespace
-
-QJsonObject valueObject(const Variant& value) {
-    QJsonObject o;
-    o.insert(QStringLiteral("type"), value.typeName());
-    switch (value.kind()) {
-    case Variant::Kind::Empty:
-    case Variant::Kind::Null:
-        break;
-    case Variant::Kind::Integer:
-        o.insert(QStringLiteral("value"), value.toInteger());
-        break;
-    case Variant::Kind::Long:
-        o.insert(QStringLiteral("value"), static_cast<qint64>(value.toLong()));
-        break;
-    case Variant::Kind::Byte:
-        o.insert(QStringLiteral("value"), value.toByte());
-        break;
-    case Variant::Kind::Single:
-        o.insert(QStringLiteral("value"), floating(value.toDouble()));  // exact: a float widens without loss
-        break;
-    case Variant::Kind::Double:
-        o.insert(QStringLiteral("value"), floating(value.toDouble()));
-        break;
-    case Variant::Kind::Boolean:
-        o.insert(QStringLiteral("value"), value.toBoolean());
-        break;
-    case Variant::Kind::String:
-        o.insert(QStringLiteral("value"), value.toString());
-        break;
-    case Variant::Kind::Array: {
-        const VariantArray& a = value.array();
-        if (a.dimensions() > 2) throw Failure::typeMismatch();
-        o.insert(QStringLiteral("type"), QStringLiteral("Array"));
-        o.insert(QStringLiteral("bounds"), boundsArray(a));
-        QJsonArray items;
-        if (a.dimensions() == 1) {
-            for (int i = a.lbound(1); i <= a.ubound(1); ++i) items.append(valueObject(a.at({i})));
-        } else if (a.dimensions() == 2) {
-            for (int j = a.lbound(2); j <= a.ubound(2); ++j)
-                for (int i = a.lbound(1); i <= a.ubound(1); ++i) items.append(valueObject(a.at({i, j})));
-        }
-        o.insert(QStringLiteral("items"), items);
-        break;
-    }
-    case Variant::Kind::Other:
-        throw Failure::typeMismatch();
-    }
-    return o;
-}
-
-QByteArray encodeValue(const Variant& value) {
-    return QJsonDocument(valueObject(value)).toJson(QJsonDocument::Compact);
-}
-
-bool readValueObject(const QJsonObject& object, Variant& value, QString& why) {
+bool readTyped(const QJsonObject& object, Variant& value, QString& why, int depth) {
     const QJsonValue typeValue = object.value(u"type");
     if (!typeValue.isString()) {
         why = QStringLiteral("the payload names no \"type\"");
@@ -188,12 +149,73 @@ bool readValueObject(const QJsonObject& object, Variant& value, QString& why) {
         if (!v.isString()) return mismatch();
         value = Variant(v.toString());
     } else if (type == u"Array") {
-        return readArray(object, value, why);
+        return readArray(object, value, why, depth);
     } else {
         why = QStringLiteral("'%1' is not a value type").arg(type);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+QJsonObject valueObject(const Variant& value) {
+    QJsonObject o;
+    o.insert(QStringLiteral("type"), value.typeName());
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null:
+        break;
+    case Variant::Kind::Integer:
+        o.insert(QStringLiteral("value"), value.toInteger());
+        break;
+    case Variant::Kind::Long:
+        o.insert(QStringLiteral("value"), static_cast<qint64>(value.toLong()));
+        break;
+    case Variant::Kind::Byte:
+        o.insert(QStringLiteral("value"), value.toByte());
+        break;
+    case Variant::Kind::Single:
+        o.insert(QStringLiteral("value"), floating(value.toDouble()));  // exact: a float widens without loss
+        break;
+    case Variant::Kind::Double:
+        o.insert(QStringLiteral("value"), floating(value.toDouble()));
+        break;
+    case Variant::Kind::Boolean:
+        o.insert(QStringLiteral("value"), value.toBoolean());
+        break;
+    case Variant::Kind::String:
+        o.insert(QStringLiteral("value"), value.toString());
+        break;
+    case Variant::Kind::Array: {
+        const VariantArray& a = value.array();
+        if (a.dimensions() > 2) throw Failure::typeMismatch();
+        o.insert(QStringLiteral("type"), QStringLiteral("Array"));
+        o.insert(QStringLiteral("bounds"), boundsArray(a));
+        QJsonArray items;
+        // Counted in 64 bits: an index loop up to an upper bound of 2^31 - 1 would not end.
+        if (a.dimensions() == 1) {
+            for (qint64 i = a.lbound(1); i <= a.ubound(1); ++i) items.append(valueObject(a.at({static_cast<int>(i)})));
+        } else if (a.dimensions() == 2) {
+            for (qint64 j = a.lbound(2); j <= a.ubound(2); ++j)
+                for (qint64 i = a.lbound(1); i <= a.ubound(1); ++i)
+                    items.append(valueObject(a.at({static_cast<int>(i), static_cast<int>(j)})));
+        }
+        o.insert(QStringLiteral("items"), items);
+        break;
+    }
+    case Variant::Kind::Other:
+        throw Failure::typeMismatch();
+    }
+    return o;
+}
+
+QByteArray encodeValue(const Variant& value) {
+    return QJsonDocument(valueObject(value)).toJson(QJsonDocument::Compact);
+}
+
+bool readValueObject(const QJsonObject& object, Variant& value, QString& why) {
+    return readTyped(object, value, why, 0);
 }
 
 bool decodeObject(const QByteArray& payload, QJsonObject& object, QString& why) {

@@ -26,6 +26,10 @@ namespace plant_link {
 
 // The largest payload read from the broker; a bigger one is refused unread.
 inline constexpr qsizetype kMaxPayloadBytes = 64 * 1024;
+// The most items an Array payload may hold (its bounds' product), and how deep Arrays may
+// stand within Arrays; a payload beyond either is refused before anything is built.
+inline constexpr qint64 kMaxArrayItems = 65536;
+inline constexpr int kMaxArrayDepth = 8;
 
 // The value as members "type" and "value" (or "bounds" and "items") of a JSON object.
 // Raises a type mismatch (13) for a value that cannot travel (an object, a date …) and for
