@@ -3,6 +3,7 @@
 #include "values/failure.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace plant_link {
 
@@ -72,7 +73,10 @@ bool decodeLevel(QByteArrayView level, QString& name) {
         bytes += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    name = QString::fromUtf8(bytes);
+    // The BOM kept: QString::fromUtf8 drops one at the start, and a name that starts with
+    // U+FEFF would then read as another name.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    name = utf8(bytes);
     return !name.isEmpty();
 }
 

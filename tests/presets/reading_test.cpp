@@ -119,8 +119,9 @@ TEST_P(MachineCount, TheTimerGoesToTheFirstFiveMachinesAndEachFurtherOneIsReport
     for (int call = 0; call < 2; ++call)
         for (int n = 1; n <= c.written; ++n) expected << timerOf(n);
     EXPECT_EQ(timerNames(), expected);
-    // Machines above 5 have no designation: reported on every call, never a message box.
-    const int beyond = std::max(0, c.machines - 5);
+    // Machines above 5 have no designation: reported on every call, never a message box. A
+    // count beyond a Byte was reported once at creation and is not looped over.
+    const int beyond = c.machines > 255 ? 0 : std::max(0, c.machines - 5);
     ASSERT_EQ(reports().size(), static_cast<std::size_t>(2 * beyond)) << procedures().join(',').toStdString();
     for (const RecordedReport& r : reports()) {
         EXPECT_EQ(r.procedure, QStringLiteral("WerteLesen"));
@@ -132,7 +133,7 @@ TEST_P(MachineCount, TheTimerGoesToTheFirstFiveMachinesAndEachFurtherOneIsReport
 
 INSTANTIATE_TEST_SUITE_P(Counts, MachineCount,
                          ::testing::Values(MachinesCase{0, 0}, MachinesCase{1, 1}, MachinesCase{5, 5},
-                                           MachinesCase{7, 5}),
+                                           MachinesCase{7, 5}, MachinesCase{32767, 0}),
                          [](const auto& info) { return std::to_string(info.param.machines); });
 
 // --- full and cyclic refresh ---------------------------------------------------------------------

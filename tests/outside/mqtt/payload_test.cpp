@@ -23,6 +23,13 @@ Variant roundTrip(const Variant& v) {
     return back;
 }
 
+// An Array holding an Array … `depth` Arrays in all, around one Integer.
+QByteArray nested(int depth) {
+    QByteArray p = R"({"type":"Integer","value":1})";
+    for (int i = 0; i < depth; ++i) p = R"({"type":"Array","bounds":[[0,0]],"items":[)" + p + "]}";
+    return p;
+}
+
 TEST(PlantLinkPayload, EveryValueComesBackWithItsTypeAndValue) {
     VariantArray grid({{0, 2}, {0, 1}});
     grid.at({0, 0}) = int16_t(1);
@@ -53,12 +60,19 @@ TEST(PlantLinkPayload, EveryValueComesBackWithItsTypeAndValue) {
         Variant(VariantArray::ofValues({Variant(int16_t(1)), Variant(QStringLiteral("a")), Variant()})),
         Variant(grid),
         Variant(VariantArray({{1, 0}})),  // empty
+        // Bounds at the 32-bit edges, where lower - 1 and upper + 1 do not fit an int.
+        Variant(VariantArray({{INT32_MIN, INT32_MIN}})),
+        Variant(VariantArray({{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN + 1}})),
+        Variant(VariantArray({{INT32_MAX, INT32_MAX - 1}})),  // empty at the top edge
     };
     for (const Variant& v : values) {
         const Variant back = roundTrip(v);
         EXPECT_EQ(back.kind(), v.kind()) << encodeValue(v).toStdString();
         EXPECT_TRUE(back == v) << encodeValue(v).toStdString();
     }
+    Variant deep;
+    QString why;
+    EXPECT_TRUE(decodeValue(nested(kMaxArrayDepth), deep, why)) << why.toStdString();
     const Variant nan = roundTrip(Variant(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(nan.kind(), Variant::Kind::Double);
     EXPECT_TRUE(std::isnan(nan.toDouble()));
@@ -81,6 +95,16 @@ TEST(PlantLinkPayload, PayloadsThatDoNotFitTheirTypeAreRefusedWithAReason) {
         R"({"type":"Array","bounds":[[0,0]],"items":[5]})",
         R"({"type":"Array","bounds":[[0,0],[0,0],[0,0]],"items":[{"type":"Empty"}]})",
         "{\"type\":\"String\",\"value\":\"" + QByteArray(kMaxPayloadBytes, 'x') + "\"}",
+        // Bounds that no array can have, or that would allocate far more than is given.
+        R"({"type":"Array","bounds":[[-2147483648,2147483647]],"items":[]})",
+        R"({"type":"Array","bounds":[[-2147483649,0]],"items":[]})",
+        R"({"type":"Array","bounds":[[0,2147483648]],"items":[]})",
+        R"({"type":"Array","bounds":[[5,3]],"items":[]})",
+        R"({"type":"Array","bounds":[[0,65535],[0,65535]],"items":[]})",
+        R"({"type":"Array","bounds":[[0,70000]],"items":[]})",
+        R"({"type":"Array","bounds":[[0,0.5]],"items":[{"type":"Empty"}]})",
+        R"({"type":"Array","bounds":[[0]],"items":[{"type":"Empty"}]})",
+        nested(kMaxArrayDepth + 1),
     };
     for (const QByteArray& p : bad) {
         Variant v(int16_t(9));
@@ -93,7 +117,7 @@ TEST(PlantLinkPayload, PayloadsThatDoNotFitTheirTypeAreRefusedWithAReason) {
 TEST(PlantLinkTopics, NamesAreOneLevelAndComeBackAsTheyWere) {
     const Topics t{"plant/line1"};
     const QStringList names = {QStringLiteral("Ch1.M1_T_zyk_fehler<.mM1_md_timer>"), QStringLiteral("a/b+c#d%e"),
-                               QStringLiteral("Größe\tx"), QStringLiteral("%41")};
+                               QStringLiteral("Größe\tx"), QStringLiteral("%41"), QStringLiteral("\uFEFF\uFEFFbom")};
     for (const QString& n : names) {
         const QByteArray topic = t.stateVariable(n);
         EXPECT_EQ(topic.count('/'), 4) << topic.toStdString();
@@ -102,6 +126,11 @@ TEST(PlantLinkTopics, NamesAreOneLevelAndComeBackAsTheyWere) {
         EXPECT_EQ(read.kind, TopicName::Kind::StateVariable);
         EXPECT_EQ(read.name, n);
     }
+    // C1 control characters are valid UTF-8 that MQTT refuses in a topic: escaped, each of them,
+    // and the character after them is not.
+    for (char16_t c = 0x80; c <= 0x9f; ++c)
+        EXPECT_EQ(encodeLevel(QString(QChar(c))), QStringLiteral("%C2%%1").arg(int(c), 2, 16).toUpper().toUtf8()) << int(c);
+    EXPECT_EQ(encodeLevel(QString(QChar(0xa0))), QByteArray("\xc2\xa0"));
     EXPECT_EQ(t.stateCell(QStringLiteral("_pp"), parseCell(QStringLiteral("B13"))), QByteArray("plant/line1/state/cell/_pp/b13"));
     const TopicName c = readTopic(t, "plant/line1/state/cell/_PP/B13");
     EXPECT_EQ(c.kind, TopicName::Kind::StateCell);

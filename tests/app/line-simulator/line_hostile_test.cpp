@@ -1,0 +1,50 @@
+// A hostile payload on a live line: retained before a panel starts, the page comes up and
+// reports it once; sent as a command, the simulator stays up and carries out the next one.
+#include "tests/app/line-simulator/line_sim_fixture.h"
+
+using namespace presets_test;
+
+namespace {
+
+// Lower bound -2147483648: "lower - 1" overflowed where the array was built.
+const QByteArray kHostileArray = R"({"type":"Array","bounds":[[-2147483648,-2147483648]],"items":[{"type":"Integer","value":1}]})";
+
+TEST_F(LineSim, AHostileArrayRetainedBeforeThePanelStartsLeavesThePageUpWithOneReport) {
+    startSim();
+    {
+        // Over the simulator's own retained count, once that is there.
+        const QByteArray count = test_broker::lineTopics().stateVariable(ProcessVariable::maschinenanzahl());
+        MachineClient other(broker->port(), count, "hostile");
+        ASSERT_TRUE(MachineClient::waitUntil([&] { return !other.received().isEmpty(); }));
+        other.publish(count, kHostileArray);
+    }
+    // As showOnLine, with the timer running and the records of creation kept.
+    link = openLink(QStringLiteral("panel-1"));
+    plant_link::installPlantLink(link);
+    install();
+    Tessaro& page = show();
+    settle();
+    ASSERT_TRUE(page.isVisible());
+    // The count is no number: one type mismatch at creation, and the page works with no machine.
+    ASSERT_EQ(reports().size(), 1u) << procedures().join(',').toStdString();
+    EXPECT_EQ(reports()[0].number, 13);
+    EXPECT_EQ(page.state().MaschinenAnzahl, 0);
+    EXPECT_EQ(brandRows(), QStringList({"BA", "Long brand A", "Company A", "C-100"}));
+    // Ticks go by without a further report.
+    QTest::qWait(1200);
+    EXPECT_EQ(reports().size(), 1u) << procedures().join(',').toStdString();
+}
+
+TEST_F(LineSim, AHostileArrayAsACommandLeavesTheSimulatorUp) {
+    startSim();
+    const plant_link::Topics topics = test_broker::lineTopics();
+    MachineClient panel(broker->port(), {}, "hostile-panel");
+    const QByteArray wider =
+        R"({"type":"Array","bounds":[[2147483647,2147483647],[-2147483648,-2147483648]],"items":[{"type":"Empty"}]})";
+    for (const QByteArray& payload : {kHostileArray, wider}) panel.publish(topics.commandVariable(timerOf(1)), payload, false);
+    panel.publish(topics.commandVariable(timerOf(2)), plant_link::encodeValue(Variant(int16_t(40))), false);
+    ASSERT_TRUE(waitForSim("M2_md_timer> = {\"type\":\"Integer\",\"value\":40}")) << simOutput.toStdString();
+    EXPECT_EQ(sim.state(), QProcess::Running);
+}
+
+}  // namespace
