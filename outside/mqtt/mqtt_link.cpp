@@ -192,7 +192,7 @@ void MqttLink::drain() {
     for (Update& u : taken) {
         switch (u.kind) {
         case Update::Kind::Variable:
-            variables_.insert(u.name, std::move(u.value));
+            variables_.emplace(u.name, std::move(u.value));  // insert() takes a const reference: it would copy
             break;
         case Update::Kind::Cell: {
             Variant& slot = cells_[u.name][u.cellKey];

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -178,18 +179,24 @@ TEST_F(MetafileHelper, AProgramStartedByABareNameDoesNotTakeAHelperFromTheWorkin
     // Started through PATH, a program's argv[0] is a bare name. The helper must then not be
     // looked for in the working folder, where anyone may have put one.
     const QString planted = script(QStringLiteral("tessaro-metafile"), "exit 0");
-    const QByteArray savedEnvironment = qgetenv("TESSARO_METAFILE_HELPER");
-    qunsetenv("TESSARO_METAFILE_HELPER");
     // The loader names code linked into the program by argv[0]: its text, shortened in place.
     char* const argv0 = program_invocation_name;
     const std::string savedArgv0 = argv0;
     ASSERT_GT(savedArgv0.size(), std::strlen("tests"));
-    std::strcpy(argv0, "tests");
+    const bool environmentWasSet = qEnvironmentVariableIsSet("TESSARO_METAFILE_HELPER");
+    const QByteArray savedEnvironment = qgetenv("TESSARO_METAFILE_HELPER");
     const QString savedFolder = QDir::currentPath();
+    // Put back however this test ends (a failed ASSERT returns at once), or the later tests
+    // would look for the helper under a wrong name, folder or setting.
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(savedFolder);
+        std::strcpy(argv0, savedArgv0.c_str());
+        if (environmentWasSet)
+            qputenv("TESSARO_METAFILE_HELPER", savedEnvironment);
+    });
+    qunsetenv("TESSARO_METAFILE_HELPER");
+    std::strcpy(argv0, "tests");
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QString found = metafileHelper();
-    QDir::setCurrent(savedFolder);
-    std::strcpy(argv0, savedArgv0.c_str());
-    qputenv("TESSARO_METAFILE_HELPER", savedEnvironment);
     EXPECT_NE(QFileInfo(found).absoluteFilePath(), QFileInfo(planted).absoluteFilePath());
 }

@@ -18,7 +18,9 @@
 #include <unistd.h>
 #include <csignal>
 
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 
 namespace test_broker {
 
@@ -29,16 +31,26 @@ inline QString mosquittoProgram() {
     return p;
 }
 
-// A port that nothing listens on now (the kernel's choice for a socket bound to port 0).
+// A port that nothing listens on now (the kernel's choice for a socket bound to port 0). A
+// failure throws, so the test fails here with its reason instead of timing out on port 0.
 inline int freePort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) throw std::system_error(errno, std::generic_category(), "freePort: socket");
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
     socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    int error = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        error = errno;
+    else if (a.sin_port == 0)
+        error = EADDRNOTAVAIL;
+    if (error != 0) {
+        ::close(s);
+        throw std::system_error(error, std::generic_category(), "freePort: bind to a free loopback port");
+    }
     ::close(s);
     return ntohs(a.sin_port);
 }
