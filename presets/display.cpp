@@ -59,6 +59,9 @@ void Tessaro::EingabeDarstellen(bool MitGruen) {
             p([&] { Beschriftung(7)->setForeColor(kGrey); });
         }
     }
+
+    // A changed switch or timer shows it is pending, like the green brand rows.
+    showPendingMarks(p);
 }
 
 void Tessaro::FußzeileFreigabe(bool Freigabe) {
@@ -78,7 +81,8 @@ void Tessaro::FußzeileFreigabe(bool Freigabe) {
         p([&] {
             switch (i) {
             case 4: enable = PasswortStufe == kHighestLevel; break;
-            case 6: enable = FußTasten(6).Aktiv || (PasswortStufe == kHighestLevel && !EngineModus); break;
+            // Key 6 stays locked while limits editing is on: its list would take no touch.
+            case 6: enable = !EngineModus && (FußTasten(6).Aktiv || PasswortStufe == kHighestLevel); break;
             default: enable = FußTasten(i).Aktiv; break;
             }
         });

@@ -18,10 +18,16 @@ void Tessaro::Fußzeile_TasteClick(int16_t key) {
     Procedure p{"Fußzeile_TasteClick"};
     switch (key) {
     case 4: {
-        if (IniEingabe->Offen() || OkEscAktiv || Eingabemaske->Offen()) return;
+        if (IniEingabe->Offen() || OkEscAktiv || Eingabemaske->Offen()) {
+            p([&] { refuseOpenInput(); });
+            return;
+        }
         // The level as it is now: a logout since Show ends limits editing instead.
         PasswortStufeLesen(p);
-        if (PasswortStufe != kHighestLevel) return;
+        if (PasswortStufe != kHighestLevel) {
+            p([&] { refuseKey(4); });
+            return;
+        }
         EngineModus = !EngineModus;
         const int32_t colour = EngineModus ? kBrightGreen : kLightGrey;
         p([&] { Fußzeile->setTastenHintergrund(4, colour); });
@@ -36,11 +42,17 @@ void Tessaro::Fußzeile_TasteClick(int16_t key) {
             p([&] { MsgBox(VWLanguage.GetText(QStringLiteral("Standard.15000"))); });
             return;
         }
+        // Its list takes no touch of a row while limits editing is on.
+        if (EngineModus) {
+            p([&] { refuseKey(6); });
+            return;
+        }
         PasswortStufeLesen(p);
         bool admitted = false;
         p([&] { admitted = PasswortStufe >= requiredLevel(Definitionen(1)); });
         if (!admitted) {
             p([&] { EingabeDarstellen(true); });
+            p([&] { refuseLevel(1); });
             return;
         }
         MarkeBearbeiten = true;

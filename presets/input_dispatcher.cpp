@@ -48,17 +48,28 @@ int16_t levelOf(const Variant& value) {
 
 }  // namespace
 
-void Tessaro::PasswortStufeLesen(const Procedure& p) {
+bool Tessaro::PasswortStufeLesen(const Procedure& p, bool failedIsZero) {
     // A failed read counts as 0, never as the level read before.
     int16_t level = 0;
-    p([&] { level = levelOf(sharedVariableAccess().ReadVariable(ProcessVariable::passwort())); });
+    const auto read = [&] { level = levelOf(sharedVariableAccess().ReadVariable(ProcessVariable::passwort())); };
+    if (!failedIsZero) {
+        bool done = false;
+        silently([&] {
+            read();
+            done = true;
+        });
+        if (!done) return false;
+    } else {
+        p(read);
+    }
     PasswortStufe = level;
-    if (PasswortStufe >= kHighestLevel || !EngineModus) return;
+    if (PasswortStufe >= kHighestLevel || !EngineModus) return true;
     // Limits editing is for the highest level only: it ends with the level.
     EngineModus = false;
     p([&] { Fußzeile->setTastenHintergrund(4, kLightGrey); });
     TastenFarbe(4) = kLightGrey;
     p([&] { Fußzeile->setTastenFreigabe(4, false); });
+    return true;
 }
 
 bool Tessaro::inputWidgetOpen() const {
@@ -96,6 +107,7 @@ void Tessaro::Eingabe(int16_t row) {
     p([&] { admitted = PasswortStufe >= requiredLevel(Definitionen(definition)); });
     if (!admitted) {
         p([&] { EingabeDarstellen(true); });
+        p([&] { refuseLevel(row); });
         return;
     }
 
@@ -103,14 +115,20 @@ void Tessaro::Eingabe(int16_t row) {
     p([&] { open = inputWidgetOpen(); });
 
     if (EngineModus) {
-        if (open) return;
+        if (open) {
+            p([&] { refuseOpenInput(); });
+            return;
+        }
         limitsEditing(p, row);
         return;
     }
 
     if (open) {
         // Brand text editing: the list runs for maintenance and the input line is closed.
-        if (row < 1 || row > 4 || !MarkeBearbeiten || ZeileneingabeAktiv) return;
+        if (row < 1 || row > 4 || !MarkeBearbeiten || ZeileneingabeAktiv) {
+            p([&] { refuseOpenInput(); });
+            return;
+        }
         AktivesFeld = row;
         p([&] { Sollwert(row)->setBackColor(kBrightGreen); });
         ZeileneingabeAktiv = true;

@@ -15,6 +15,7 @@
 #include "outside/panel/feld.h"
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/header.h"
+#include "outside/panel/hint_line.h"
 #include "outside/panel/ini_eingabe.h"
 #include "outside/panel/schalter.h"
 #include "outside/panel/tastatur.h"
@@ -108,6 +109,7 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     p([&] { place(IniEingabe, 0, 0, 0, 0, false); });
     p([&] { place(Selection, 0, 0, 0, 0, false); });
     p([&] { place(Eingabemaske, 0, 0, 0, 0, false); });
+    p([&] { place(Hint, 0, 0, 0, 0, false); });
 
     p([&] {
         ManualDowntimeTimerActiv = LoadIniBoolean(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimerActiv"),
@@ -225,6 +227,10 @@ void Tessaro::createChildren() {
     // The three small keys hold the keyboard focus; the heading in front of them hides them.
     for (VWSKey* key : {Cursor(0), Cursor(1), PseudoTaste}) key->lower();
 
+    // The hint line lies over the heading: no input widget opens there.
+    Hint = new HintLine(this);
+    Hint->setTwips(600, 1605, 18000, 585);
+
     TimerZyklus.setInterval(500);
     TimerZyklus.setEnabled(false);
 }
@@ -244,6 +250,7 @@ void Tessaro::UserControl_Resize() {
 
 void Tessaro::TimerZyklus_Timer() {
     Procedure p{"TimerZyklus_Timer"};
+    p([&] { levelWatch(); });
     p([&] { WerteLesen(true); });
 }
 

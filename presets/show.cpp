@@ -48,11 +48,10 @@ void Tessaro::UserControl_Show() {
             Fußzeile->setTastenNummer(i, n);
         });
     }
-    // Key 3 has one picture per access level.
-    p([&] {
-        FußTasten(3).Bild = InputIniString(QStringLiteral("Footer"), QStringLiteral("F3"), true) +
-                            number(PasswortStufe) + QLatin1Char('_') + v.AufloesungText + QStringLiteral(".gif");
-    });
+    // Key 3 has one picture per access level: its stem here, the level added with the keys.
+    p([&] { keyThreeStem_ = InputIniString(QStringLiteral("Footer"), QStringLiteral("F3"), true); });
+    keyFourPicture_ = FußTasten(4).Bild;
+    keySixPicture_ = FußTasten(6).Bild;
     p([&] { CloseIni(); });
 
     // Text keys of the heading and the rows; no row has a change pending any more.
@@ -88,32 +87,8 @@ void Tessaro::UserControl_Show() {
     });
     autoRedraw_ = false;
 
-    if (PasswortStufe == kHighestLevel) {
-        FußTasten(4).Bild = standardPicture(QStringLiteral("F_engine"));
-        FußTasten(6).Bild = libraryPicture(OCXName, QStringLiteral("Bearb"));
-    }
-
-    // Every key 1 to 10 shows its picture: its own when allowed, the empty picture when not;
-    // keys 4 (engine) and 6 (brand editing) are allowed at the highest level with their level
-    // pictures. A key is enabled exactly when it is allowed, so that a key of a higher level
-    // does not stay enabled after the level dropped.
-    const bool highest = PasswortStufe == kHighestLevel;
-    for (int i = 1; i <= 10; ++i) {
-        bool allowed = false;
-        QString s;
-        p([&] {
-            const bool byLevel = highest && (i == 4 || i == 6);
-            switch (i) {
-            case 4: allowed = highest; break;
-            case 6: allowed = FußTasten(6).Aktiv || (highest && !EngineModus); break;
-            default: allowed = FußTasten(i).Aktiv; break;
-            }
-            s = FußTasten(i).Aktiv || byLevel ? FußTasten(i).Bild.trimmed() : standardPicture(QStringLiteral("empty"));
-        });
-        if (s.isEmpty()) continue;
-        p([&] { Fußzeile->setTastenBild(i, s); });
-        p([&] { Fußzeile->setTastenFreigabe(i, allowed); });
-    }
+    // Every key 1 to 10 with its picture for the level, enabled exactly when allowed.
+    showFooterKeys(p, true);
     p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
     p([&] { Fußzeile->setTastenFreigabe(11, true); });
 

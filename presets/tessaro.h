@@ -22,6 +22,9 @@
 //   widget_events.cpp     the input widgets' events, the physical keyboard, focus keeping;
 //                         every child's event is connected there, at creation
 //   brand_selection.cpp   the events of the brand list Selection
+//   level_watch.cpp       the operator's level followed at every tick: rows, footer keys and
+//                         open inputs follow a login or logout at once
+//   refusals.cpp          a touch or key that does nothing says why, in a hint on the page
 //
 // Many child controls carry the name of their kind (Header, Feld, Schalter, Fußzeile,
 // Eingabemaske, IniEingabe, Selection, EingabeZeile, Tastatur): inside this class the plain
@@ -44,6 +47,7 @@ class EingabeZeile;
 class Feld;
 class Fußzeile;
 class Header;
+class HintLine;
 class Procedure;
 class IniEingabe;
 class Schalter;
@@ -188,6 +192,8 @@ public:
     VWSKey* PseudoTaste = nullptr;
     Timer TimerZyklus;
     VWSLangSelect VWLanguage;
+    // A short line over the heading that says why a touch did nothing, and goes by itself.
+    HintLine* Hint = nullptr;
 
     // The state, for tests and the host's diagnostics. Tests also set an input in progress
     // through it (a pending brand, a level, a definition) before calling a procedure.
@@ -232,12 +238,54 @@ private:
     bool inputWidgetOpen() const;
     // The operator's level read afresh into PasswortStufe; a level that fails to read, is not
     // a whole number or lies outside 0 to 5 counts as 0. Below the highest level, limits
-    // editing ends (key 4 grey, its saved colour too).
-    void PasswortStufeLesen(const Procedure& p);
+    // editing ends (key 4 grey, its saved colour too). With failedIsZero False a failed read
+    // is neither reported nor taken: the level stays, and the result is false.
+    bool PasswortStufeLesen(const Procedure& p, bool failedIsZero = true);
     // Focus back: to PseudoTaste while the input line is open, otherwise nothing.
     void focusBack();
     // The dispatcher's limits editing: opens the definition editor on the row's definition.
     void limitsEditing(const Procedure& p, int16_t row);
+
+    // --- The level followed while the page is up (level_watch.cpp) ---
+    // At every tick: the level read afresh; on a change the rows, the footer keys and every
+    // open input follow it.
+    void levelWatch();
+    // The page after a change of level from `before`: an input of a row above the level ends
+    // as its ESC would, a pending change of such a row is dropped as key 11 drops it, the rows
+    // and the footer keys show the new level.
+    void followLevel(const Procedure& p, int16_t before);
+    // Footer keys 1 to 10 for the level: their pictures (key 3 one per level, keys 4 and 6
+    // the level's own at the highest) and, while the footer is not locked around an input,
+    // enabled exactly when allowed.
+    void showFooterKeys(const Procedure& p, bool setEnabled);
+    // The footer is locked around an input or a pending change.
+    bool footerLocked() const;
+    // The pending marks of rows 5 and 7 (the switch framed, the timer's text green) follow
+    // their row flags, as the brand rows' green does; EingabeDarstellen ends with it.
+    void showPendingMarks(const Procedure& p);
+    // The timer's value was changed in the mask since its row was last written or read.
+    bool timerEdited_ = false;
+
+    // --- Refusals said in a hint (refusals.cpp) ---
+    // The hint of the page's language key "@Tessaro.<key>", its English text where the table
+    // has none; %1 in it becomes the argument.
+    void hint(const char* key, const char* english, const QString& argument = {});
+    // A row that needs more than the operator's level was touched.
+    void refuseLevel(int16_t row);
+    // A touch while another input is open, or a change waits for key 10 or 11.
+    void refuseOpenInput();
+    // A character typed into the input line that the machine's code page lacks.
+    void refuseCharacter(const QString& character);
+    // Footer key 4 or 6 touched while it is locked or not allowed.
+    void refuseKey(int16_t key);
+    // A touch on a disabled row of the page reaches the page itself: say why it did nothing.
+    void refuseDisabledChild(QWidget* child);
+
+    // Key pictures as the INI file names them: key 3's stem (the level and width are added),
+    // keys 4 and 6 below the highest level.
+    QString keyThreeStem_;
+    QString keyFourPicture_;
+    QString keySixPicture_;
 
     Surface surface_;
     bool autoRedraw_ = false;

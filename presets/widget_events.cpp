@@ -28,9 +28,17 @@ using namespace page_layout;
 void Tessaro::connectInput() {
     for (int i = 1; i <= 4; ++i) Sollwert(i)->Click.connect([this, i] { Sollwert_Click(static_cast<int16_t>(i)); });
     Schalter(5)->SchalterGedrückt.connect([this](int16_t index) { Schalter_SchalterGedrückt(index); });
+    Schalter(5)->TouchRefused.connect([this](int16_t index) {
+        Procedure p{"Schalter_SchalterGedrückt"};
+        p([&] { refuseLevel(index); });
+    });
     SollwertZahl(7)->MouseDown.connect(
         [this](int16_t button, int16_t shift, float x, float y) { Sollwert_MouseDown(7, button, shift, x, y); });
     Fußzeile->TasteClick.connect([this](int16_t key) { Fußzeile_TasteClick(key); });
+    Fußzeile->LockedKeyTouched.connect([this](int16_t key) {
+        Procedure p{"Fußzeile_TasteClick"};
+        p([&] { refuseKey(key); });
+    });
     Eingabemaske->EingabeAenderung.connect([this] { Eingabemaske_EingabeAenderung(); });
     Eingabemaske->Eingabefertig.connect([this] { Eingabemaske_Eingabefertig(); });
     IniEingabe->EingabeFertig.connect([this] { IniEingabe_EingabeFertig(); });
@@ -41,6 +49,10 @@ void Tessaro::connectInput() {
     PseudoTaste->KeyDown.connect([this](int16_t code, int16_t shift) { PseudoTaste_KeyDown(code, shift); });
     PseudoTaste->KeyPress.connect([this](int16_t code) { PseudoTaste_KeyPress(code); });
     PseudoTaste->LostFocus.connect([this] { PseudoTaste_LostFocus(); });
+    PseudoTaste->CharacterRefused.connect([this](const QString& character) {
+        Procedure p{"PseudoTaste_KeyPress"};
+        if (ZeileneingabeAktiv) p([&] { refuseCharacter(character); });
+    });
     for (int i = 0; i <= 1; ++i) Cursor(i)->Click.connect([this, i] { Cursor_Click(static_cast<int16_t>(i)); });
     Selection->events.Fertig.connect([this](QString lang, QString kurz, QString firma, QString code) {
         Selection_Fertig(lang, kurz, firma, code);
@@ -74,6 +86,7 @@ void Tessaro::Sollwert_MouseDown(int16_t Index, int16_t, int16_t, float, float) 
 void Tessaro::Eingabemaske_EingabeAenderung() {
     Procedure p{"Eingabemaske_EingabeAenderung"};
     WerteGeändert = true;
+    timerEdited_ = true;
     armOkEsc(p);
 }
 
@@ -105,7 +118,9 @@ void Tessaro::IniEingabe_EingabeFertig() {
     if (AktivesFeld == 1) {
         for (int j = 1; j <= 4; ++j) p([&] { Sollwert(j)->setBackColor(kLightGrey); });
     } else if (AktivesFeld == 7) {
-        p([&] { SollwertZahl(7)->setBackColor(kLightGrey); });
+        // The value field's own back colour is white: light grey made it look disabled for
+        // the rest of the session.
+        p([&] { SollwertZahl(7)->setBackColor(kWhite); });
     }
     if (stored) {
         p([&] { IniSchreiben(); });
@@ -209,9 +224,4 @@ void Tessaro::Cursor_Click(int16_t Index) {
 void Tessaro::UserControl_Click() {
     Procedure p{"UserControl_Click"};
     p([&] { focusBack(); });
-}
-
-void Tessaro::mouseReleaseEvent(QMouseEvent* event) {
-    ControlWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) UserControl_Click();
 }

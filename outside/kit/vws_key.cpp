@@ -94,7 +94,12 @@ void VWSKey::mouseReleaseEvent(QMouseEvent* event) {
 
 void VWSKey::keyPressEvent(QKeyEvent* event) {
     if (const int16_t code = windowsKeyCode(event->key())) KeyDown(code, input_codes::shiftState(event->modifiers()));
-    if (const int16_t ch = characterCode(*event)) KeyPress(ch);
+    if (const int16_t ch = characterCode(*event)) {
+        KeyPress(ch);
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        QString text = event->text();
+        CharacterRefused(text);
+    }
     event->accept();
 }
 

@@ -22,6 +22,9 @@ public:
     Event<> Click;
     Event<int16_t, int16_t> KeyDown;  // key code, shift state (1 Shift, 2 Ctrl, 4 Alt)
     Event<int16_t> KeyPress;          // character code
+    // A typed character that the panel's code page (Windows-1252) lacks: no KeyPress comes for
+    // it, and the host can say so rather than drop it without a word.
+    Event<QString> CharacterRefused;
     Event<> LostFocus;
 
     // The Windows key code of a Qt key, 0 when it has none; the character code of a key

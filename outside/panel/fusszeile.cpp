@@ -24,6 +24,7 @@ Fußzeile::Fußzeile(QWidget* parent) : ControlWidget(parent, QStringLiteral("Fu
             // A locked key is also disabled as a widget; the check stands for any path.
             if (keys_[position - 1].released) TasteClick(position);
         });
+        k.widget->onRefusedClick([this, position] { LockedKeyTouched(position); });
     }
     layoutKeys();
 }

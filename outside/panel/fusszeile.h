@@ -34,6 +34,8 @@ public:
     TouchKey* key(int key) const;
 
     Event<int16_t> TasteClick;
+    // A touch on a locked key (its position), which raises no TasteClick.
+    Event<int16_t> LockedKeyTouched;
 
 protected:
     void applyGeometry() override;

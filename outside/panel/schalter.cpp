@@ -20,6 +20,12 @@ void Schalter::setBedienbar(bool operable) {
     update();
 }
 
+void Schalter::setPending(bool pending) {
+    if (pending_ == pending) return;
+    pending_ = pending;
+    update();
+}
+
 QSize Schalter::sizeHint() const { return {83, 90}; }
 
 void Schalter::mousePressEvent(QMouseEvent* event) {
@@ -34,8 +40,9 @@ void Schalter::mouseReleaseEvent(QMouseEvent* event) {
     const bool was = pressed_;
     pressed_ = false;
     update();
-    if (was && bedienbar_ && isEnabled() && rect().contains(event->position().toPoint()))
-        SchalterGedrückt(index_);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (!bedienbar_) TouchRefused(index_);
+    else if (was && isEnabled()) SchalterGedrückt(index_);
 }
 
 // A rocker switch: a sunken slot with the rocker up and green ("I") when on, down and grey
@@ -45,7 +52,8 @@ void Schalter::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
     const bool operable = bedienbar_ && isEnabled();
-    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
+    // A pending state: a green frame, the colour of pending values on the page.
+    painter.setPen(pending_ ? QPen(QColor(0x00, 0x80, 0x00), 4) : QPen(QColor(0x40, 0x40, 0x40), 2));
     painter.setBrush(QColor(0x50, 0x50, 0x50));
     painter.drawRoundedRect(r, 6, 6);
     const QRectF slot = r.adjusted(r.width() * 0.12, r.height() * 0.08, -r.width() * 0.12, -r.height() * 0.08);

@@ -3,6 +3,7 @@
 #include "outside/kit/edges.h"
 #include "outside/kit/panel_font.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -47,6 +48,14 @@ void TouchKey::setLatched(bool latched) {
 
 void TouchKey::onClick(std::function<void()> handler) {
     QObject::connect(this, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+bool TouchKey::event(QEvent* event) {
+    if (!isEnabled() && refused_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && rect().contains(mouse->position().toPoint())) refused_();
+    }
+    return QAbstractButton::event(event);
 }
 
 QSize TouchKey::sizeHint() const { return {60, 60}; }

@@ -26,11 +26,15 @@ public:
 
     // Runs on each click (release over the key), and on each repeat while autoRepeat is on.
     void onClick(std::function<void()> handler);
+    // Runs when the key is touched while disabled (a release over it), so that its owner can
+    // say why nothing happened. A disabled button takes the touch: nothing else sees it.
+    void onRefusedClick(std::function<void()> handler) { refused_ = std::move(handler); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The picture scaled to the key, and the caption's fitted font: both kept until the key's
@@ -50,4 +54,5 @@ private:
     QColor textColor_{Qt::black};
     double captionScale_ = 0.45;
     bool latched_ = false;
+    std::function<void()> refused_;
 };

@@ -178,7 +178,8 @@ TEST_P(FooterRelease, KeysFourAndSixFollowTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, FooterRelease,
                          ::testing::Values(ReleaseCase{"Level5", 5, false, false, true, true},
                                            ReleaseCase{"Level5EngineOn", 5, true, false, true, false},
-                                           ReleaseCase{"Level5EngineOnKey6Allowed", 5, true, true, true, true},
+                                           // Key 6 stays locked while limits editing is on, even where the machine allows it.
+                                           ReleaseCase{"Level5EngineOnKey6Allowed", 5, true, true, true, false},
                                            ReleaseCase{"Level4", 4, false, false, false, false},
                                            ReleaseCase{"Level4Key6Allowed", 4, false, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -132,5 +132,6 @@ inline constexpr int32_t kGreen = 0x008000;
 inline constexpr int32_t kGrey = 0x808080;
 inline constexpr int32_t kBrightGreen = 0x00FF00;
 inline constexpr int32_t kLightGrey = 0xC0C0C0;
+inline constexpr int32_t kWhite = 0xFFFFFF;
 
 }  // namespace presets_test

@@ -215,9 +215,10 @@ TEST_F(Input, LimitsEditingAtLevelFiveStoresTheDefinitionAndTheRowsFollowIt) {
     touch(page.IniEingabe->okKey());
     EXPECT_FALSE(page.IniEingabe->Offen());
     EXPECT_FALSE(page.IniEingabe->isVisible());
-    EXPECT_EQ(page.SollwertZahl(7)->BackColor(), kLightGrey);
+    EXPECT_EQ(page.SollwertZahl(7)->BackColor(), kWhite);  // the field's own colour, not a disabled look
     EXPECT_TRUE(page.Fußzeile->TastenFreigabe(4));
     EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(4), kBrightGreen);  // still on
+    EXPECT_FALSE(page.Fußzeile->TastenFreigabe(6));  // no brand list while limits editing is on
 
     // The database holds the new definition, and the admin tool lists it.
     {
