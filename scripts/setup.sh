@@ -34,6 +34,8 @@ packages=(
   # The plant link: the MQTT client library, and the broker that its tests start themselves;
   # openssl makes the certificates of the TLS test.
   libmosquitto-dev mosquitto openssl
+  # The plant brand master: PostgreSQL's client library, and the server that its tests start themselves.
+  libpq-dev postgresql
 )
 missing=()
 for p in "${packages[@]}"; do

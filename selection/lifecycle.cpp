@@ -6,6 +6,7 @@
 #include "common/scaling.h"
 #include "values/variant.h"
 #include "outside/kit/vws_index.h"
+#include "selection/master_copy.h"
 #include "selection/picture_button.h"
 
 #include <QPainter>
@@ -56,6 +57,8 @@ Selection::Selection(QWidget* parent) : ControlWidget(parent, QStringLiteral("Se
     p([&] { Esc->setPicture(HoleBild(standardPicture("ESC"))); });
     // The control's own size; a resize from the host is answered with the same.
     p([&] { setTwips(0, 0, layoutValues().FaktorX * kDesignWidth, layoutValues().FaktorX * kDesignHeight); });
+    // With a brand master, the copy catches up now and whenever the master says it changed.
+    p([&] { master_copy::startListening(); });
 }
 
 Selection::~Selection() { UserControl_Terminate(); }

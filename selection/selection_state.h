@@ -42,4 +42,6 @@ struct SelectionState {
     // Only then may the list be written back: a list left empty by a failed reading would
     // otherwise delete every brand of the table.
     bool listReadComplete = false;
+    // The brand master's version of the list as read (master_copy.h); 0 without a master.
+    qint64 masterVersion = 0;
 };

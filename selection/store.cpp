@@ -8,6 +8,7 @@
 #include "selection/brand_list_record.h"
 #include "selection/brand_store.h"
 #include "selection/library_text.h"
+#include "selection/master_copy.h"
 
 #include <QStringList>
 
@@ -21,6 +22,8 @@ constexpr int kRefusedText = 207;
 constexpr int kKeptText = 208;
 constexpr int kStoredExceptText = 209;
 constexpr int kStayedText = 210;
+constexpr int kMasterAwayText = 240;
+constexpr int kMasterMovedText = 241;
 
 }  // namespace
 
@@ -30,7 +33,11 @@ void Selection::AuswahlEinlesen() {
     Gewaehlt = 0;
     // The full name is asked for at every access: nothing about the file is kept.
     const QString fileName = HoleDateiNamen(kBrandDatabase);
+    // With a brand master, the copy catches up first; while the master is away, the report
+    // says since when the list is a copy, and the list is read from it all the same.
+    p([&] { master_copy::refresh(fileName, p); });
     readBrandTable(fileName, *this, p);
+    masterVersion = p.value([&] { return master_copy::copyVersion(fileName); }, qint64{0});
     p([&] { preselectStartBrand(*this); });
     p([&] { placePage(*this); });
 }
@@ -47,6 +54,23 @@ void Selection::ListeSpeichern() {
         return;
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
+    // With a brand master the edit goes there first, from the version that the list was read
+    // at: the copy follows only what the master took.
+    const master_copy::EditResult master = master_copy::storeEdit(*this);
+    if (master.outcome == master_copy::Outcome::Unreachable) {
+        MsgBox(libraryText(kMasterAwayText, QStringLiteral("The brand list is kept on the plant's brand master, which "
+                                                           "cannot be reached, so it is not stored: %1"))
+                   .arg(master.reason) +
+               QLatin1Char('\n') +
+               libraryText(kStayedText, QStringLiteral("The brands in the database stay as they were.")));
+        return;
+    }
+    if (master.outcome == master_copy::Outcome::Moved) {
+        MsgBox(libraryText(kMasterMovedText, QStringLiteral("The brand list was changed at another panel meanwhile, so "
+                                                            "your changes are not stored. The current list is loaded.")));
+        p([&] { master_copy::refresh(fileName, p); });
+        return;
+    }
     BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store
     const BrandTableWrite outcome = writeBrandTable(fileName, *this, p, &protokoll.seen());
     // The list closes after Ok either way: what did not reach the database must not go
@@ -58,6 +82,9 @@ void Selection::ListeSpeichern() {
                libraryText(kStayedText, QStringLiteral("The brands in the database stay as they were.")));
         return;
     }
+    // A copy that did not take the whole list keeps its old version: the next refresh tries again.
+    if (master.outcome == master_copy::Outcome::Stored && outcome.refused.isEmpty() && outcome.kept.isEmpty())
+        p([&] { master_copy::noteStored(fileName, master.version); });
     QStringList parts;
     if (!outcome.refused.isEmpty()) {
         // A refused row keeps its previous content (or is not appended); a refused value keeps

@@ -1,0 +1,244 @@
+#include "selection/master_copy.h"
+
+#include "common/error_reporting.h"
+#include "common/file_names.h"
+#include "outside/brandmaster/brand_master.h"
+#include "outside/database/database.h"
+#include "selection/brand_store.h"
+#include "selection/selection_state.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
+
+namespace master_copy {
+
+namespace {
+
+using namespace brand_master;
+
+constexpr int kRetryMs = 5000;
+
+// What the copy keeps of the master in the brand database itself: the list and its version
+// are read from one file.
+const char* const kCopyTable =
+    "CREATE TABLE IF NOT EXISTS BrandMasterCopy (list_group TEXT PRIMARY KEY, version INTEGER NOT NULL, "
+    "taken_at TEXT NOT NULL)";
+
+struct State {
+    std::unique_ptr<PgConnection> db;        // refreshes and edits
+    std::unique_ptr<PgConnection> listener;  // LISTEN only
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> retry;
+    bool listening = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+MasterSettings settings() { return readMasterSettings(nullptr); }
+
+// The module's connection, made anew after a failure: a master restarted or switched to its
+// standby costs one failed statement, not the panel's restart.
+template <typename Work>
+auto withMaster(const MasterSettings& ms, Work&& work) {
+    State& st = state();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!st.db || !st.db->ok()) st.db = connectMaster(ms);
+            return work(*st.db);
+        } catch (const Failure&) {
+            st.db.reset();
+            if (attempt > 0) throw;
+        }
+    }
+}
+
+struct CopyMark {
+    qint64 version = 0;
+    QDateTime takenAt;
+};
+
+CopyMark readMark(const QString& fileName, const QString& group) {
+    CopyMark mark;
+    try {
+        Database db{fileName, Database::Mode::Read};
+        if (!db.hasTable(QStringLiteral("BrandMasterCopy"))) return mark;
+        db.query("SELECT CAST(version AS TEXT), taken_at FROM BrandMasterCopy WHERE list_group = ?", {Variant(group)},
+                 [&](const DatabaseRow& row) {
+                     mark.version = row.value(0).toString().toLongLong();
+                     mark.takenAt = QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs);
+                 });
+    } catch (const Failure&) {
+    }
+    return mark;
+}
+
+void writeMark(const QString& fileName, const QString& group, qint64 version) {
+    Database db{fileName, Database::Mode::Write};
+    db.transaction([&] {
+        db.execute(kCopyTable);
+        db.execute("INSERT INTO BrandMasterCopy (list_group, version, taken_at) VALUES (?, ?, ?) "
+                   "ON CONFLICT (list_group) DO UPDATE SET version = excluded.version, taken_at = excluded.taken_at",
+                   {Variant(group), Variant(QString::number(version)),
+                    Variant(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))});
+    });
+}
+
+QString sinceText(const CopyMark& mark) {
+    return mark.takenAt.isValid()
+               ? QStringLiteral("the panel's copy of %1").arg(mark.takenAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+               : QStringLiteral("the panel's own list, never taken from the master");
+}
+
+void refreshNow() {
+    const QString fileName = HoleDateiNamen(kBrandDatabase);
+    Procedure p{"BrandMaster"};
+    p([&] { refresh(fileName, p); });
+}
+
+void scheduleRetry();
+
+void listenerLost() {
+    State& st = state();
+    st.notifier.reset();
+    st.listener.reset();
+    scheduleRetry();
+}
+
+void onNotified() {
+    State& st = state();
+    if (!st.listener) return;
+    const QStringList groups = st.listener->takeNotifications(kChannel);
+    if (!st.listener->ok()) {
+        listenerLost();
+        return;
+    }
+    if (groups.contains(settings().group)) refreshNow();
+}
+
+bool connectListener() {
+    State& st = state();
+    const MasterSettings ms = settings();
+    if (!ms.configured()) return false;
+    try {
+        st.listener = connectMaster(ms);
+        listen(*st.listener);
+    } catch (const Failure&) {
+        st.listener.reset();
+        return false;
+    }
+    st.notifier = std::make_unique<QSocketNotifier>(st.listener->socket(), QSocketNotifier::Read);
+    QObject::connect(st.notifier.get(), &QSocketNotifier::activated, [] { onNotified(); });
+    return true;
+}
+
+void scheduleRetry() {
+    State& st = state();
+    if (!st.retry) {
+        st.retry = std::make_unique<QTimer>();
+        st.retry->setSingleShot(true);
+        QObject::connect(st.retry.get(), &QTimer::timeout, [] {
+            if (!state().listening) return;
+            if (connectListener())
+                refreshNow();  // what changed while the master was away
+            else
+                scheduleRetry();
+        });
+    }
+    st.retry->start(kRetryMs);
+}
+
+}  // namespace
+
+bool configured() { return settings().configured(); }
+
+void refresh(const QString& fileName, const Procedure& p) {
+    const MasterSettings ms = settings();
+    if (!ms.configured()) return;
+    const CopyMark mark = readMark(fileName, ms.group);
+    MasterList list;
+    try {
+        list = withMaster(ms, [&](PgConnection& db) {
+            // Only the version first: an unchanged list costs one small query, not its rows.
+            MasterList unchanged;
+            unchanged.version = listVersion(db, ms.group);
+            if (unchanged.version == mark.version && mark.takenAt.isValid()) return unchanged;
+            return fetchList(db, ms.group);
+        });
+    } catch (const Failure& f) {
+        throw Failure(f.number(), f.description() + QStringLiteral("; the brand list shows ") + sinceText(mark),
+                      f.source());
+    }
+    if (list.version == mark.version && mark.takenAt.isValid()) return;
+    SelectionState copy;
+    copy.listReadComplete = true;
+    for (const MasterBrand& b : list.brands) {
+        if (copy.Anzahl >= kListCapacity) break;
+        ++copy.Anzahl;
+        copy.Liste(copy.Anzahl) = BrandRecord{b.longName, b.shortName, b.company, b.code};
+    }
+    const BrandTableWrite outcome = writeBrandTable(fileName, copy, p);
+    // A copy that took only part of the list keeps its old version, so the next refresh tries
+    // again; what it refused is reported by the write-back.
+    if (outcome.stored && outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeMark(fileName, ms.group, list.version);
+}
+
+qint64 copyVersion(const QString& fileName) {
+    const MasterSettings ms = settings();
+    return ms.configured() ? readMark(fileName, ms.group).version : 0;
+}
+
+QDateTime copyTakenAt(const QString& fileName) {
+    const MasterSettings ms = settings();
+    return ms.configured() ? readMark(fileName, ms.group).takenAt : QDateTime();
+}
+
+EditResult storeEdit(const SelectionState& s) {
+    EditResult result;
+    const MasterSettings ms = settings();
+    if (!ms.configured()) return result;
+    std::vector<MasterBrand> brands;
+    for (int i = 1; i <= s.Anzahl; ++i) {
+        const BrandRecord& b = s.Liste(i);
+        brands.push_back({b.NameKurz, b.NameLang, b.FirmenName, b.Code});
+    }
+    try {
+        const WriteResult w = withMaster(
+            ms, [&](PgConnection& db) { return writeList(db, ms.group, s.masterVersion, brands, ms.panel); });
+        result.outcome = w.stored ? Outcome::Stored : Outcome::Moved;
+        result.version = w.version;
+    } catch (const Failure& f) {
+        result.outcome = Outcome::Unreachable;
+        result.reason = f.description();
+    }
+    return result;
+}
+
+void noteStored(const QString& fileName, qint64 version) {
+    const MasterSettings ms = settings();
+    if (ms.configured()) writeMark(fileName, ms.group, version);
+}
+
+void startListening() {
+    State& st = state();
+    if (st.listening || !configured()) return;
+    st.listening = true;
+    if (connectListener())
+        refreshNow();  // the panel's start: the copy catches up at once
+    else
+        scheduleRetry();
+}
+
+void reset() {
+    State& st = state();
+    st.listening = false;
+    st.notifier.reset();
+    st.listener.reset();
+    st.retry.reset();
+    st.db.reset();
+}
+
+}  // namespace master_copy

@@ -1,0 +1,56 @@
+#pragma once
+// The brand list's working copy of the plant's brand master (outside/brandmaster). With a
+// [BrandMaster] configured, "Parameter\Brand.mdb" is a copy of the master's list of the panel's
+// group: it is replaced through the store's own write-back (so the table's other columns and
+// its unique keys are handled as for an edit) whenever the master's version has moved, at the
+// first control's creation, whenever the list opens, and when the master says that the list
+// changed. The copy's version and the time it was taken stand in a table of its own in the same
+// file (BrandMasterCopy), so the list and its version are read from one file.
+//
+// While the master cannot be reached, the page and the list go on from the copy, and the list
+// says since when it shows a copy. An edit (Ok in editing mode) goes to the master first, from
+// the version that the list was read at; a list that moved on meanwhile is not overwritten:
+// the operator is told, and the current list is loaded. While the master cannot be reached,
+// an edit is refused with a box that says why, and the copy stays as it is.
+//
+// Without a master configured every function here does nothing and tries no connection.
+#include <QDateTime>
+#include <QString>
+
+class Procedure;
+struct SelectionState;
+
+namespace master_copy {
+
+// Whether the installation names a brand master.
+bool configured();
+
+// Brings the copy up to the master's list when its version moved; raises a Failure that says
+// the master cannot be reached and since when the copy stands (the copy is left as it is).
+// Does nothing without a master. `fileName` is the full name of the brand database.
+void refresh(const QString& fileName, const Procedure& p);
+
+// The master's version that the copy holds (0: never taken), read from the copy.
+qint64 copyVersion(const QString& fileName);
+// When the copy was last taken from the master (invalid: never).
+QDateTime copyTakenAt(const QString& fileName);
+
+// How an edit went to the master.
+enum class Outcome { NoMaster, Stored, Moved, Unreachable };
+struct EditResult {
+    Outcome outcome = Outcome::NoMaster;
+    qint64 version = 0;  // Stored: the new version; Moved: the master's current one
+    QString reason;      // Unreachable: why
+};
+// Writes the list of `s` to the master, from version `s.masterVersion`.
+EditResult storeEdit(const SelectionState& s);
+// After the copy was written from an edit that the master stored: notes the version.
+void noteStored(const QString& fileName, qint64 version);
+
+// Listens for the master's word that the list changed (once per process, on the user-interface
+// thread's event loop) and refreshes the copy then; retries while the master is away.
+void startListening();
+// Stops listening and drops the connections (tests, a new installation root).
+void reset();
+
+}  // namespace master_copy
