@@ -20,9 +20,12 @@ inline test_pg::Server& server() {
     return s;
 }
 
-class MasterFixture : public ::testing::Test {
+// Base: the test's own fixture (a control on an installation, say).
+template <typename Base = ::testing::Test>
+class MasterFixtureOf : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         if (!server().ready()) GTEST_FAIL() << "PostgreSQL does not start: " << server().why().toStdString();
         static int serial = 0;
         database = QStringLiteral("master_%1_%2").arg(::getpid()).arg(++serial);
@@ -71,6 +74,7 @@ protected:
     QString database;
     QTemporaryDir files;
 };
+using MasterFixture = MasterFixtureOf<>;
 
 inline std::vector<brand_master::MasterBrand> brands(int count, int first = 1) {
     std::vector<brand_master::MasterBrand> list;
