@@ -86,8 +86,9 @@ WriteResult writeList(PgConnection& db, const QString& group, qint64 baseVersion
 
 void listen(PgConnection& db) { db.exec("LISTEN tessaro_brands"); }
 
-qint64 lastRecordNumber(PgConnection& db, const QString& panel) {
-    const MasterRows r = db.exec("SELECT coalesce(max(number), 0) FROM tessaro.change_log WHERE panel = $1", {panel});
+qint64 lastRecordNumber(PgConnection& db, const QString& panel, const QString& logId) {
+    const MasterRows r = db.exec(
+        "SELECT coalesce(max(number), 0) FROM tessaro.change_log WHERE panel = $1 AND log_id = $2", {panel, logId});
     return r.empty() ? 0 : text(r[0][0]).toLongLong();
 }
 
@@ -95,10 +96,11 @@ void appendRecords(PgConnection& db, const std::vector<MasterLogRecord>& records
     if (records.empty()) return;
     db.transaction([&] {
         for (const MasterLogRecord& m : records) {
-            db.exec("INSERT INTO tessaro.change_log (panel, number, at, machine, level, what, value, old_value, "
-                    "new_value, sent, taken, reported) VALUES ($1, $2::bigint, $3, $4::integer, $5::integer, $6, $7, "
-                    "$8, $9, $10::boolean, $11::boolean, $12) ON CONFLICT (panel, number) DO NOTHING",
-                    {m.panel, QString::number(m.number), m.at, QString::number(m.machine), QString::number(m.level),
+            db.exec("INSERT INTO tessaro.change_log (panel, log_id, number, at, machine, level, what, value, "
+                    "old_value, new_value, sent, taken, reported) VALUES ($1, $2, $3::bigint, $4, $5::integer, "
+                    "$6::integer, $7, $8, $9, $10, $11::boolean, $12::boolean, $13) "
+                    "ON CONFLICT (panel, log_id, number) DO NOTHING",
+                    {m.panel, m.logId, QString::number(m.number), m.at, QString::number(m.machine), QString::number(m.level),
                      m.what, m.value, m.oldValue, m.newValue, flagText(m.sent), flagText(m.taken), m.reported});
         }
     });
@@ -106,9 +108,9 @@ void appendRecords(PgConnection& db, const std::vector<MasterLogRecord>& records
 
 std::vector<MasterLogRecord> readRecords(PgConnection& db, const QString& since, const QString& what) {
     const MasterRows rows = db.exec(
-        "SELECT panel, number, at, machine, level, what, value, old_value, new_value, sent, taken, reported "
+        "SELECT panel, number, at, machine, level, what, value, old_value, new_value, sent, taken, reported, log_id "
         "FROM tessaro.change_log WHERE ($1::text IS NULL OR at >= $1) AND ($2::text IS NULL OR what = $2) "
-        "ORDER BY at, panel, number",
+        "ORDER BY at, panel, log_id, number",
         {since.isEmpty() ? std::nullopt : std::optional<QString>(since),
          what.isEmpty() ? std::nullopt : std::optional<QString>(what)});
     std::vector<MasterLogRecord> out;
@@ -127,6 +129,7 @@ std::vector<MasterLogRecord> readRecords(PgConnection& db, const QString& since,
         m.sent = flag(r[9]);
         m.taken = flag(r[10]);
         m.reported = text(r[11]);
+        m.logId = text(r[12]);
         out.push_back(std::move(m));
     }
     return out;

@@ -56,17 +56,19 @@ WriteResult writeList(PgConnection& db, const QString& group, qint64 baseVersion
 void listen(PgConnection& db);
 
 // --- the plant's change log -----------------------------------------------------------------
-// One record of a panel's log, with the panel's own record number: the master keeps each
-// (panel, number) once, whatever is sent again after an outage or a kill.
+// One record of a panel's log, with the panel's own record number in its log file: the master
+// keeps each (panel, log, number) once, whatever is sent again after an outage or a kill. The
+// log names its file (a log set aside and started anew numbers from 1 again).
 struct MasterLogRecord {
     QString panel;
+    QString logId;
     qint64 number = 0;
     QString at, what, value, oldValue, newValue, reported;
     int machine = 0, level = 0;
     std::optional<bool> sent, taken;
 };
-// The highest record number of `panel` that the master holds (0: none).
-qint64 lastRecordNumber(PgConnection& db, const QString& panel);
+// The highest record number of `panel`'s log `logId` that the master holds (0: none).
+qint64 lastRecordNumber(PgConnection& db, const QString& panel, const QString& logId);
 // Appends the records in one transaction; records the master has already are passed over.
 void appendRecords(PgConnection& db, const std::vector<MasterLogRecord>& records);
 // The plant's records, oldest first, at or after `since` (ISO text; empty: all).

@@ -24,6 +24,7 @@ CREATE TABLE IF NOT EXISTS tessaro.brand (
     PRIMARY KEY (list_group, position));
 CREATE TABLE IF NOT EXISTS tessaro.change_log (
     panel text NOT NULL,
+    log_id text NOT NULL,
     number bigint NOT NULL,
     at text NOT NULL,
     machine integer NOT NULL,
@@ -37,7 +38,7 @@ CREATE TABLE IF NOT EXISTS tessaro.change_log (
     reported text NOT NULL,
     received_at timestamptz NOT NULL DEFAULT now(),
     received_from name NOT NULL DEFAULT session_user,
-    PRIMARY KEY (panel, number));
+    PRIMARY KEY (panel, log_id, number));
 CREATE INDEX IF NOT EXISTS change_log_at ON tessaro.change_log (at);
 
 -- The one way a panel changes a list: only from the version it read, all rows at once, and

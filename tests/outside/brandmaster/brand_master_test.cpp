@@ -24,7 +24,8 @@ TEST_F(MasterSchema, InitIsIdempotentAndKeepsTheLists) {
 TEST_F(MasterSchema, APanelsRoleIsRefusedEveryDirectChange) {
     auto p = connect(panel());
     ASSERT_TRUE(writeList(*p, QStringLiteral("line1"), 0, brands(2), QStringLiteral("p")).stored);
-    appendRecords(*p, {{QStringLiteral("panel-1"), 1, QStringLiteral("2027-01-02T08:00:00.000Z"), QStringLiteral("brand")}});
+    appendRecords(*p, {{QStringLiteral("panel-1"), QStringLiteral("log-a"), 1, QStringLiteral("2027-01-02T08:00:00.000Z"),
+                        QStringLiteral("brand")}});
     for (const char* sql : {"UPDATE tessaro.brand SET code = 'X'", "DELETE FROM tessaro.brand",
                             "INSERT INTO tessaro.brand VALUES ('line1', 3, 'a', 'b', 'c', 'd')",
                             "UPDATE tessaro.brand_list SET version = 0", "UPDATE tessaro.change_log SET what = 'x'",
@@ -92,6 +93,7 @@ TEST_F(PlantLog, ARecordSentAgainIsKeptOnce) {
     for (int n = 1; n <= 3; ++n) {
         MasterLogRecord r;
         r.panel = QStringLiteral("panel-1");
+        r.logId = QStringLiteral("log-a");
         r.number = n;
         r.at = QStringLiteral("2027-01-02T08:00:0%1.000Z").arg(n);
         r.what = QStringLiteral("timer");
@@ -101,15 +103,20 @@ TEST_F(PlantLog, ARecordSentAgainIsKeptOnce) {
     }
     appendRecords(*p, records);
     appendRecords(*p, records);  // after an outage: the same records again
-    records[0].panel = QStringLiteral("panel-2");
+    records[0].panel = QStringLiteral("panel-2");  // another panel's record 1
     appendRecords(*p, {records[0]});
-    EXPECT_EQ(lastRecordNumber(*p, QStringLiteral("panel-1")), 3);
+    records[0].panel = QStringLiteral("panel-1");
+    records[0].logId = QStringLiteral("log-b");  // the panel's next log file, numbered anew
+    appendRecords(*p, {records[0]});
+    EXPECT_EQ(lastRecordNumber(*p, QStringLiteral("panel-1"), QStringLiteral("log-a")), 3);
+    EXPECT_EQ(lastRecordNumber(*p, QStringLiteral("panel-1"), QStringLiteral("log-b")), 1);
     const auto all = readRecords(*connect(admin()), QString(), QString());
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[0].newValue, QStringLiteral("31"));
     EXPECT_EQ(all[0].sent, std::optional<bool>(true));
     EXPECT_EQ(all[0].taken, std::nullopt);
     EXPECT_EQ(readRecords(*p, QStringLiteral("2027-01-02T08:00:03"), QString()).size(), 1u);
+    EXPECT_EQ(readRecords(*p, QString(), QStringLiteral("brand")).size(), 0u);
 }
 
 using Connection = MasterFixture;
