@@ -3,9 +3,13 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/brandmaster/brand_master.h"
+#include "outside/components.h"
 #include "outside/database/database.h"
+#include "outside/files/file_service.h"
 #include "selection/brand_store.h"
 #include "selection/selection_state.h"
+#include "settings/change_log.h"
+#include "settings/log_shipping.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -18,6 +22,8 @@ namespace {
 using namespace brand_master;
 
 constexpr int kRetryMs = 5000;
+// How often the change log goes to the master: a record waits at most this long.
+constexpr int kShipMs = 10000;
 
 // What the copy keeps of the master in the brand database itself: the list and its version
 // are read from one file.
@@ -30,6 +36,7 @@ struct State {
     std::unique_ptr<PgConnection> listener;  // LISTEN only
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QTimer> retry;
+    std::unique_ptr<QTimer> shipping;
     bool listening = false;
 };
 
@@ -100,6 +107,24 @@ void refreshNow() {
 }
 
 void scheduleRetry();
+
+// The change log's new records to the master. While the master is away they wait in the log
+// (the list's report says that the master cannot be reached); any other failure is reported.
+void shipNow() {
+    const MasterSettings ms = settings();
+    if (!ms.configured()) return;
+    Procedure p{"BrandMaster"};
+    p.handled(
+        [&] {
+            // Resolved without HoleDateiNamen's box: a panel that logged nothing yet has no log.
+            const QString logFile = sharedFileService().ResolveFileName(change_log::kFile);
+            withMaster(ms, [&](PgConnection& db) { return log_shipping::ship(logFile, ms.panel, db); });
+        },
+        [&](const Failure& f) {
+            if (f.number() != masterFailure || !f.description().contains(QLatin1String("cannot be reached")))
+                p.report(f);
+        });
+}
 
 void listenerLost() {
     State& st = state();
@@ -226,6 +251,10 @@ void startListening() {
     State& st = state();
     if (st.listening || !configured()) return;
     st.listening = true;
+    st.shipping = std::make_unique<QTimer>();
+    QObject::connect(st.shipping.get(), &QTimer::timeout, [] { shipNow(); });
+    st.shipping->start(kShipMs);
+    shipNow();
     if (connectListener())
         refreshNow();  // the panel's start: the copy catches up at once
     else
@@ -238,6 +267,7 @@ void reset() {
     st.notifier.reset();
     st.listener.reset();
     st.retry.reset();
+    st.shipping.reset();
     st.db.reset();
 }
 

@@ -48,7 +48,8 @@ EditResult storeEdit(const SelectionState& s);
 void noteStored(const QString& fileName, qint64 version);
 
 // Listens for the master's word that the list changed (once per process, on the user-interface
-// thread's event loop) and refreshes the copy then; retries while the master is away.
+// thread's event loop) and refreshes the copy then; retries while the master is away. Ships the
+// change log's new records to the master now and every ten seconds (settings/log_shipping.h).
 void startListening();
 // Stops listening and drops the connections (tests, a new installation root).
 void reset();

@@ -3,6 +3,7 @@
 // edit goes to the master first and never overwrites another panel's change; while the master
 // is away the list works from the copy and says so, and edits are refused with a box.
 #include "selection/master_copy.h"
+#include "settings/change_log.h"
 #include "tests/outside/brandmaster/master_fixture.h"
 #include "tests/selection/selection_fixture.h"
 
@@ -173,6 +174,21 @@ TEST_F(MasterCopy, WhileTheMasterIsAwayTheListWorksFromTheCopyAndEditsAreRefused
     }
     startChoose();
     EXPECT_EQ(list(), asRecords(master_test::brands(2, 40))) << "the copy caught up when the list opened";
+}
+
+// The panel's change log goes to the master from its start on.
+TEST_F(MasterCopy, ThePanelsChangeLogReachesTheMaster) {
+    change_log::Record r;
+    r.what = change_log::what::timer;
+    r.value = QStringLiteral("timer");
+    r.newValue = QStringLiteral("45");
+    r.sent = true;
+    ASSERT_TRUE(change_log::append(r));
+    control();
+    const auto records = readRecords(*connect(admin()), QString(), QString());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].panel, QStringLiteral("panel-1"));
+    EXPECT_EQ(records[0].newValue, QStringLiteral("45"));
 }
 
 // Without a [BrandMaster] section nothing is tried: the panel's own file is the list.
