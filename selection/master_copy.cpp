@@ -3,6 +3,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/brandmaster/brand_master.h"
+#include "outside/brandmaster/copy_mark.h"
 #include "outside/components.h"
 #include "outside/database/database.h"
 #include "outside/files/file_service.h"
@@ -24,12 +25,6 @@ using namespace brand_master;
 constexpr int kRetryMs = 5000;
 // How often the change log goes to the master: a record waits at most this long.
 constexpr int kShipMs = 10000;
-
-// What the copy keeps of the master in the brand database itself: the list and its version
-// are read from one file.
-const char* const kCopyTable =
-    "CREATE TABLE IF NOT EXISTS BrandMasterCopy (list_group TEXT PRIMARY KEY, version INTEGER NOT NULL, "
-    "taken_at TEXT NOT NULL)";
 
 struct State {
     std::unique_ptr<PgConnection> db;        // refreshes and edits
@@ -61,37 +56,6 @@ auto withMaster(const MasterSettings& ms, Work&& work) {
             if (attempt > 0) throw;
         }
     }
-}
-
-struct CopyMark {
-    qint64 version = 0;
-    QDateTime takenAt;
-};
-
-CopyMark readMark(const QString& fileName, const QString& group) {
-    CopyMark mark;
-    try {
-        Database db{fileName, Database::Mode::Read};
-        if (!db.hasTable(QStringLiteral("BrandMasterCopy"))) return mark;
-        db.query("SELECT CAST(version AS TEXT), taken_at FROM BrandMasterCopy WHERE list_group = ?", {Variant(group)},
-                 [&](const DatabaseRow& row) {
-                     mark.version = row.value(0).toString().toLongLong();
-                     mark.takenAt = QDateTime::fromString(row.value(1).toString(), Qt::ISODateWithMs);
-                 });
-    } catch (const Failure&) {
-    }
-    return mark;
-}
-
-void writeMark(const QString& fileName, const QString& group, qint64 version) {
-    Database db{fileName, Database::Mode::Write};
-    db.transaction([&] {
-        db.execute(kCopyTable);
-        db.execute("INSERT INTO BrandMasterCopy (list_group, version, taken_at) VALUES (?, ?, ?) "
-                   "ON CONFLICT (list_group) DO UPDATE SET version = excluded.version, taken_at = excluded.taken_at",
-                   {Variant(group), Variant(QString::number(version)),
-                    Variant(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))});
-    });
 }
 
 QString sinceText(const CopyMark& mark) {
@@ -183,7 +147,7 @@ bool configured() { return settings().configured(); }
 void refresh(const QString& fileName, const Procedure& p) {
     const MasterSettings ms = settings();
     if (!ms.configured()) return;
-    const CopyMark mark = readMark(fileName, ms.group);
+    const CopyMark mark = readCopyMark(fileName, ms.group);
     MasterList list;
     try {
         list = withMaster(ms, [&](PgConnection& db) {
@@ -208,17 +172,17 @@ void refresh(const QString& fileName, const Procedure& p) {
     const BrandTableWrite outcome = writeBrandTable(fileName, copy, p);
     // A copy that took only part of the list keeps its old version, so the next refresh tries
     // again; what it refused is reported by the write-back.
-    if (outcome.stored && outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeMark(fileName, ms.group, list.version);
+    if (outcome.stored && outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeCopyMark(fileName, ms.group, list.version);
 }
 
 qint64 copyVersion(const QString& fileName) {
     const MasterSettings ms = settings();
-    return ms.configured() ? readMark(fileName, ms.group).version : 0;
+    return ms.configured() ? readCopyMark(fileName, ms.group).version : 0;
 }
 
 QDateTime copyTakenAt(const QString& fileName) {
     const MasterSettings ms = settings();
-    return ms.configured() ? readMark(fileName, ms.group).takenAt : QDateTime();
+    return ms.configured() ? readCopyMark(fileName, ms.group).takenAt : QDateTime();
 }
 
 EditResult storeEdit(const SelectionState& s) {
@@ -244,7 +208,7 @@ EditResult storeEdit(const SelectionState& s) {
 
 void noteStored(const QString& fileName, qint64 version) {
     const MasterSettings ms = settings();
-    if (ms.configured()) writeMark(fileName, ms.group, version);
+    if (ms.configured()) writeCopyMark(fileName, ms.group, version);
 }
 
 void startListening() {

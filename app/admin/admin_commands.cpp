@@ -1,6 +1,7 @@
 #include "app/admin/admin_commands.h"
 #include "tessaro_version.h"
 
+#include "app/admin/master_commands.h"
 #include "app/admin/table_commands.h"
 #include "common/error_reporting.h"
 #include "outside/components.h"
@@ -179,6 +180,14 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     factories.errorDisplay = [err = output.err, reports] { return std::make_unique<StderrErrorDisplay>(err, reports); };
     factories.messageBox = output.err;
 
+    switch (call.command) {
+    case AdminCall::Command::MasterInit: return masterInit(call, output);
+    case AdminCall::Command::MasterStatus: return masterStatus(call, output);
+    case AdminCall::Command::LogList:
+        if (call.master) return masterLogList(call, output);
+        break;
+    default: break;
+    }
     QString why;
     const bool iniCommand = call.command == AdminCall::Command::IniGet || call.command == AdminCall::Command::IniSet;
     const QString name = iniCommand ? call.file : call.database.isEmpty() ? call.defaultDatabase() : call.database;
@@ -197,7 +206,9 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     case AdminCall::Command::LogList: return logList(call, file, output);
     case AdminCall::Command::LogExport: return logExport(call, file, output);
     case AdminCall::Command::Help:
-    case AdminCall::Command::Version: break;
+    case AdminCall::Command::Version:
+    case AdminCall::Command::MasterInit:
+    case AdminCall::Command::MasterStatus: break;
     }
     return 2;
 }

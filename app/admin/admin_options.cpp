@@ -24,7 +24,7 @@ QString adminUsageLine() {
         "(ini get FILE SECTION KEY | ini set FILE SECTION KEY VALUE | "
         "defs list [--type T] [--filter F] [--db FILE] | defs check [--db FILE] | "
         "brands export FILE.csv | brands import FILE.csv [--replace | --merge] [--dry-run] | "
-        "log list [--since T] [--what W] | log export FILE.csv [--since T] [--what W] | --help | --version)");
+        "log list [--since T] [--what W] [--master] | master init | master status | log export FILE.csv [--since T] [--what W] | --help | --version)");
 }
 
 QString adminHelpText() {
@@ -82,7 +82,18 @@ Commands:
     --since T                     records at or after T (2026-12-24 or 2026-12-24T04:00Z)
     --what W                      records of one kind: brand, switch, timer, limits,
                                   brand list
+    --master                      the plant's log on the brand master: every panel's
+                                  records (docs/brand-master.md)
   log export FILE.csv             Write the same records to FILE.csv (UTF-8, header line).
+  master init                     Make or migrate the brand master's schema and roles
+                                  ([BrandMaster] of Parameter\PlantLink.ini); again: no change.
+  master status                   What this panel sees of the brand master: server, TLS,
+                                  schema, the list's version and the copy's age.
+    --user NAME                   log in to the master as NAME instead of the panel (also
+    --password-file FILE          for brands import and log list --master); FILE readable
+                                  by its owner only
+With a brand master configured, brands import plans against the master's list and stores
+it there first (from the version it read), then in Parameter\Brand.mdb.
 
 Options:
   --root DIR         installation folder (default: the current folder)
@@ -140,6 +151,11 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
             if (arg == QLatin1String("--dry-run")) call.dryRun = true;
             continue;
         }
+        if (arg == QLatin1String("--master")) {
+            given << arg;
+            call.master = true;
+            continue;
+        }
         QString name = arg;
         QString value;
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
@@ -160,6 +176,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
             call.filter = value;
         } else if (name == QLatin1String("--db")) {
             call.database = value;
+        } else if (name == QLatin1String("--user")) {
+            call.masterUser = value;
+        } else if (name == QLatin1String("--password-file")) {
+            call.masterPasswordFile = value;
         } else if (name == QLatin1String("--since")) {
             call.since = value;
         } else if (name == QLatin1String("--what")) {
@@ -195,8 +215,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         {"defs", "list", AdminCall::Command::DefsList, 0, {"--type", "--filter", "--db"}},
         {"defs", "check", AdminCall::Command::DefsCheck, 0, {"--db"}},
         {"brands", "export", AdminCall::Command::BrandsExport, 1, {"--db"}},
-        {"brands", "import", AdminCall::Command::BrandsImport, 1, {"--db", "--replace", "--merge", "--dry-run"}},
-        {"log", "list", AdminCall::Command::LogList, 0, {"--db", "--since", "--what"}},
+        {"brands", "import", AdminCall::Command::BrandsImport, 1, {"--db", "--replace", "--merge", "--dry-run", "--user", "--password-file"}},
+        {"log", "list", AdminCall::Command::LogList, 0, {"--db", "--since", "--what", "--master", "--user", "--password-file"}},
+        {"master", "init", AdminCall::Command::MasterInit, 0, {"--user", "--password-file"}},
+        {"master", "status", AdminCall::Command::MasterStatus, 0, {"--user", "--password-file"}},
         {"log", "export", AdminCall::Command::LogExport, 1, {"--db", "--since", "--what"}},
     };
     for (const Form& form : forms) {

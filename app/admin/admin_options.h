@@ -6,7 +6,8 @@
 #include <optional>
 
 struct AdminCall {
-    enum class Command { Help, Version, IniGet, IniSet, DefsList, DefsCheck, BrandsExport, BrandsImport, LogList, LogExport };
+    enum class Command { Help, Version, IniGet, IniSet, DefsList, DefsCheck, BrandsExport, BrandsImport, LogList, LogExport,
+                         MasterInit, MasterStatus };
     Command command = Command::Help;
     QString root;      // installation folder; empty: the current folder
     QString codePage;  // code page of the INI files; empty: the default
@@ -23,6 +24,9 @@ struct AdminCall {
     bool dryRun = false;
     // log list
     QString since, what;
+    bool master = false;  // log list --master: the plant's log on the brand master
+    // The brand master's login instead of the panel's (--user, --password-file)
+    QString masterUser, masterPasswordFile;
 
     // The database a command works on when --db does not name one.
     QString defaultDatabase() const;

@@ -1,4 +1,5 @@
 #include "app/admin/table_commands.h"
+#include "app/admin/master_commands.h"
 
 #include "app/admin/brand_transfer.h"
 #include "app/admin/csv.h"
@@ -106,8 +107,11 @@ int brandsImport(const AdminCall& call, const QString& database, const AdminOutp
     }
     const BrandFile parsed = parseBrandsCsv(file.readAll());
     std::vector<Brand> table;
+    // With a brand master, the import plans against the master's list and goes there first.
+    const bool toMaster = brandMasterConfigured();
+    qint64 masterVersion = 0;
     try {
-        table = readBrands(database);
+        table = toMaster ? masterBrands(call, masterVersion) : readBrands(database);
     } catch (const Failure& f) {
         output.err(QStringLiteral("the brand table can not be read: ") + f.description());
         return 1;
@@ -132,11 +136,16 @@ int brandsImport(const AdminCall& call, const QString& database, const AdminOutp
         output.err(summary + QStringLiteral(" (dry run: nothing stored)"));
         return 0;
     }
-    try {
-        storeBrands(database, plan.result);
-    } catch (const Failure& f) {
-        output.err(QStringLiteral("nothing stored: ") + f.description());
-        return 1;
+    if (toMaster) {
+        if (const int code = storeBrandsToMaster(call, database, masterVersion, plan.result, output); code != 0)
+            return code;
+    } else {
+        try {
+            storeBrands(database, plan.result);
+        } catch (const Failure& f) {
+            output.err(QStringLiteral("nothing stored: ") + f.description());
+            return 1;
+        }
     }
     change_log::Record record;
     record.what = change_log::what::brandList;
