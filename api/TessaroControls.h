@@ -9,7 +9,8 @@
 //                      const QString& code) { ... });
 //   brands.Start_S("Tessaro", lang, kurz, firma, code, true);
 //
-// Both are ordinary widgets owned by their parent. Set the outside components
+// Both are ordinary widgets owned by their parent. Each keeps its design size for the panel's
+// width, and gives it as its size hint and minimum size, so that a layout keeps it too. Set the outside components
 // (TessaroComponents.h) before the first control is created: a control reads the machine
 // context and the installation's files while it is created.
 #include <QPointer>
@@ -82,6 +83,9 @@ public:
     explicit Tessaro(QWidget* parent = nullptr);
     // The presets page itself.
     QWidget* control() const { return control_; }
+    // The control's: its design size at the panel's width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     QWidget* control_;
@@ -92,6 +96,9 @@ public:
     explicit Selection(QWidget* parent = nullptr);
     // The brand list itself; SelectionControl(this) reaches it as well.
     QWidget* control() const { return control_; }
+    // The control's: its design size at the panel's width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     QWidget* control_;

@@ -56,6 +56,11 @@ QWidget* selectionBehind(QWidget* widget) {
 Tessaro::Tessaro(QWidget* parent) : QWidget(parent), control_(adopt(this, newTessaro(this))) {}
 Selection::Selection(QWidget* parent) : QWidget(parent), control_(adopt(this, newSelection(this))) {}
 
+QSize Tessaro::sizeHint() const { return control_->sizeHint(); }
+QSize Tessaro::minimumSizeHint() const { return control_->minimumSizeHint(); }
+QSize Selection::sizeHint() const { return control_->sizeHint(); }
+QSize Selection::minimumSizeHint() const { return control_->minimumSizeHint(); }
+
 QSize tessaroSize(int panelWidth) {
     const double factorX = panelWidth / kDesignPanelWidth;
     const double factorY = panelHeightFor(panelWidth) / 1024.0;

@@ -1,26 +1,9 @@
 #include "designer/tessaro_designer.h"
 
-#include "api/TessaroComponents.h"
 #include "api/TessaroControls.h"
+#include "designer/design_mode.h"
 
 #include <QIcon>
-#include <cstdio>
-
-namespace {
-
-// Reports of a control inside Designer go to standard error: a modal error window or message
-// box on every placed control would stand in the way of editing the form.
-class LoggingErrorDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur,
-                    bool ErsterAufruf) override {
-        std::fprintf(stderr, "Tessaro in Designer: %s: error %g: %s (%s)\n", qUtf8Printable(Prozedur), Nummer,
-                     qUtf8Printable(Beschreibung), qUtf8Printable(Quelle));
-    }
-    void CloseMe() override {}
-};
-
-}  // namespace
 
 TessaroWidgetEntry::TessaroWidgetEntry(const QString& name, const QString& objectName, const QString& tip,
                                        QSize designSize, std::function<QWidget*(QWidget*)> create,
@@ -37,13 +20,9 @@ QIcon TessaroWidgetEntry::icon() const { return {}; }
 void TessaroWidgetEntry::initialize(QDesignerFormEditorInterface* core) {
     if (initialized_) return;
     initialized_ = true;
-    // Only Designer itself passes its core; a host's QUiLoader keeps the components it set.
-    if (!core) return;
-    ComponentFactories& f = componentFactories();
-    f.errorDisplay = [] { return std::make_unique<LoggingErrorDisplay>(); };
-    f.messageBox = [](const QString& text) {
-        std::fprintf(stderr, "Tessaro in Designer: message: %s\n", qUtf8Printable(text));
-    };
+    // Only Designer itself passes its core; a host's QUiLoader keeps the components it set
+    // and gets working controls.
+    if (core) tessaro_designer::enterDesignMode();
 }
 
 QString TessaroWidgetEntry::domXml() const {

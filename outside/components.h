@@ -21,6 +21,10 @@ struct ComponentFactories {
     // Asks a question with two buttons (their texts given) and returns whether the first,
     // "yes", was pressed; closing the box is "no".
     std::function<bool(const QString& text, const QString& yes, const QString& no)> questionBox;
+    // True while the controls sit on a form in Qt Designer (its plugin sets it): a control
+    // then starts no timer and no data link and reads nothing from the machine after its
+    // creation, so that a form being edited does nothing on its own.
+    bool designMode = false;
 };
 
 // The factories in force; change members to replace a component.

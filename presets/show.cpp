@@ -75,8 +75,12 @@ void Tessaro::UserControl_Show() {
         p([&] { SollwertZahl(7)->setVisible(true); });
     }
 
-    IniLesen();
-    WerteLesen(false);
+    // On a form in Designer the page shows its texts and frame, and reads nothing further.
+    const bool designMode = componentFactories().designMode;
+    if (!designMode) {
+        IniLesen();
+        WerteLesen(false);
+    }
 
     // The frame between heading and footer, drawn persistently (once, also when shown again).
     autoRedraw_ = true;
@@ -92,6 +96,7 @@ void Tessaro::UserControl_Show() {
     p([&] { Fußzeile->setTastenBild(11, standardPicture(QStringLiteral("F_Exit"))); });
     p([&] { Fußzeile->setTastenFreigabe(11, true); });
 
+    if (designMode) return;
     // The data link: the previous one (an earlier Show) goes first. Its own failures are shown
     // to the operator; the page then works on without live brand data.
     releaseDataLink(p);

@@ -98,6 +98,8 @@ inline constexpr int16_t kHighestLevel = 5;
 int16_t requiredLevel(const PresetDef& definition);
 
 class Tessaro : public ControlWidget, private TessaroState {
+    // The class name "Tessaro" in Qt's meta-object (Designer and forms go by it); no signals.
+    Q_OBJECT
 public:
     // Creation ("UserControl_Initialize"): reads the machine context, scales and places the
     // children for the panel's width. The timer is off and no data link exists yet.
@@ -203,6 +205,10 @@ public:
     const Surface& surface() const { return surface_; }
     // Persistent drawing: Show switches it on around drawing the frame.
     bool AutoRedraw() const { return autoRedraw_; }
+
+    // The size the control keeps, its design size at the panel's width: what a layout gives it.
+    QSize sizeHint() const override { return twipsSizeInPixels(); }
+    QSize minimumSizeHint() const override { return twipsSizeInPixels(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

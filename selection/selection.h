@@ -34,6 +34,8 @@ class PictureButton;
 class PictureBox;
 
 class Selection : public ControlWidget, private SelectionState {
+    // The class name "Selection" in Qt's meta-object (Designer and forms go by it); no signals.
+    Q_OBJECT
 public:
     // Creation: scales the children for the panel's width and loads the pictures of Ok and Esc.
     explicit Selection(QWidget* parent = nullptr);
@@ -106,6 +108,10 @@ public:
     // The state and the drawing list, for tests and the host's diagnostics.
     const SelectionState& state() const { return *this; }
     const Surface& surface() const { return surface_; }
+
+    // The size the control keeps, its design size at the panel's width: what a layout gives it.
+    QSize sizeHint() const override { return twipsSizeInPixels(); }
+    QSize minimumSizeHint() const override { return twipsSizeInPixels(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "outside/host/child_control.h"
 
 #include <QWidget>
+#include <cmath>
 
 class ControlWidget : public QWidget, public ChildControl {
 public:
@@ -16,4 +17,11 @@ public:
     // QWidget::setVisible is virtual; ChildControl::setVisible calls it on the widget.
     void setVisible(bool visible) override { QWidget::setVisible(visible); }
     void setEnabled(bool enabled) { QWidget::setEnabled(enabled); }
+
+protected:
+    // The size in pixels that the control last gave itself in twips (Width, Height).
+    QSize twipsSizeInPixels() const {
+        return {static_cast<int>(std::lround(Width() / screenTwipsPerPixelX())),
+                static_cast<int>(std::lround(Height() / screenTwipsPerPixelY()))};
+    }
 };
