@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=${FUZZ_TARGETS:-"profile ini_image language_table seed_file item_text pictures plant_link"}
+targets=${FUZZ_TARGETS:-"profile ini_image language_table seed_file item_text pictures plant_link brands_csv"}
 bash scripts/setup.sh
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 echo "fuzz: building the fuzz targets into $(pwd)/$build"

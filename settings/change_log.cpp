@@ -21,16 +21,24 @@ namespace change_log {
 namespace {
 
 // SQL fixed here; every value goes in bound.
+#define TESSARO_LOG_COLUMNS                                                                          \
+    "ChangeLog ("                                                                                  \
+    " id INTEGER PRIMARY KEY,"                                                                     \
+    " at TEXT NOT NULL," /* formatTime: sorts as text in time order */                             \
+    " panel TEXT, machine INTEGER, level INTEGER, what TEXT, value TEXT,"                          \
+    " old_value TEXT, new_value TEXT, sent INTEGER, taken INTEGER, reported TEXT)"
+#define TESSARO_LOG_INSERT                                                                           \
+    "ChangeLog (at, panel, machine, level, what, value, old_value, new_value, sent, taken, reported)" \
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+// The table after "CREATE TABLE IF NOT EXISTS [schema.]", the insert after "INSERT INTO".
+constexpr const char* createTableBody = TESSARO_LOG_COLUMNS;
+constexpr const char* insertBody = TESSARO_LOG_INSERT;
 constexpr const char* createTable =
-    "CREATE TABLE IF NOT EXISTS ChangeLog ("
-    " id INTEGER PRIMARY KEY,"
-    " at TEXT NOT NULL,"        // formatTime: sorts as text in time order
-    " panel TEXT, machine INTEGER, level INTEGER, what TEXT, value TEXT,"
-    " old_value TEXT, new_value TEXT, sent INTEGER, taken INTEGER, reported TEXT);"
+    "CREATE TABLE IF NOT EXISTS " TESSARO_LOG_COLUMNS ";"
     "CREATE INDEX IF NOT EXISTS ChangeLog_at ON ChangeLog (at);";
-constexpr const char* insertRecord =
-    "INSERT INTO ChangeLog (at, panel, machine, level, what, value, old_value, new_value, sent, taken, reported)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* insertRecord = "INSERT INTO " TESSARO_LOG_INSERT;
+#undef TESSARO_LOG_COLUMNS
+#undef TESSARO_LOG_INSERT
 constexpr const char* deleteOlder = "DELETE FROM ChangeLog WHERE at < ?";
 // The journals of held records that the log has taken, so that a stop between the commit and
 // the emptying of a journal does not write its records twice.
@@ -312,6 +320,41 @@ bool append(std::vector<Record> records) {
 }
 
 bool replayHeld() { return append(std::vector<Record>{}); }
+
+QString openForRecord(QString& why) {
+    State& s = state();
+    const std::lock_guard<std::mutex> guard(s.mutex);
+    try {
+        const QString fileName = sharedFileService().ResolveFileName(kFile);
+        held::Journal journal(held::journalOf(fileName), false);
+        const held::Journal::Contents contents = journal.read();
+        replay(fileName, contents);
+        if (journal.open() && !contents.id.isEmpty()) journal.clear();
+        s.pending.clear();
+        s.journalled = 0;
+        s.reported = s.reportedDurable = s.memoryReported = s.droppedReported = false;
+        s.dropped = 0;
+        return fileName;
+    } catch (...) {
+        why = asFailure(std::current_exception()).description();
+        return {};
+    }
+}
+
+std::vector<Statement> recordStatements(const QString& schema, Record r) {
+    if (!r.when.isValid()) r.when = QDateTime::currentDateTimeUtc();
+    if (r.panel.isEmpty()) r.panel = settings().panel;
+    const std::string prefix = schema.toStdString() + ".";
+    const auto flag = [](const std::optional<bool>& f) { return f ? Variant(static_cast<int32_t>(*f ? 1 : 0)) : Variant::null(); };
+    std::vector<Statement> out;
+    out.push_back({"CREATE TABLE IF NOT EXISTS " + prefix + std::string(createTableBody), {}});
+    out.push_back({"CREATE INDEX IF NOT EXISTS " + prefix + "ChangeLog_at ON ChangeLog (at)", {}});
+    out.push_back({"INSERT INTO " + prefix + std::string(insertBody),
+                   {Variant(formatTime(r.when)), Variant(r.panel), Variant(static_cast<int32_t>(r.machine)),
+                    Variant(static_cast<int32_t>(r.level)), Variant(r.what), Variant(r.value), Variant(r.oldValue),
+                    Variant(r.newValue), flag(r.sent), flag(r.taken), Variant(r.reported)}});
+    return out;
+}
 
 std::vector<Record> read(const QString& fullFileName, const std::optional<QDateTime>& since, const QString& whatFilter) {
     std::vector<Record> records;

@@ -19,6 +19,9 @@
 //   Panel     the name of this panel in the records (default: the computer's host name)
 #include <QDateTime>
 #include <QString>
+#include "values/variant.h"
+
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -68,6 +71,20 @@ std::vector<Record> read(const QString& fullFileName, const std::optional<QDateT
 // or milliseconds, and an offset or none (then local time); invalid when it is none of these.
 QString formatTime(const QDateTime& when);
 QDateTime parseTime(const QString& text);
+
+// For a writer whose change and its record must be one outcome (the brand import): the log's
+// file attached to the writer's own connection under `schema`, these statements, run in the
+// writer's transaction, create the log's table where it is missing and insert the record
+// (its time and panel filled in as append() fills them). Call openForRecord() first.
+struct Statement {
+    std::string sql;
+    std::vector<Variant> values;
+};
+std::vector<Statement> recordStatements(const QString& schema, Record record);
+// Makes the log ready to take a record in another transaction: a damaged log set aside (and
+// reported), the held-back records written. Returns the log's full name, or "" when the log
+// cannot be written now (`why` then says why).
+QString openForRecord(QString& why);
 
 // Writes the held-back records (this process's and a journal's left by an earlier one) into
 // the log when it can be written. Returns whether nothing is held any longer.

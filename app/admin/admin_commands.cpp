@@ -42,51 +42,6 @@ private:
     std::shared_ptr<int> count_;
 };
 
-// `path` with its links resolved as far as the files they name exist, as the kernel follows
-// them when the file is opened or created: a link whose target is missing (a dangling link,
-// through which a write creates that target) resolves to that target, and the parts below the
-// first missing one are appended as they are. Empty after more links than the kernel follows.
-QString resolvedAsFarAsExists(const QString& path) {
-    QStringList pending = QDir::cleanPath(QDir(path).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current;  // resolved so far; empty: the root of the file system
-    int links = 0;
-    while (!pending.isEmpty()) {
-        const QString part = pending.takeFirst();
-        if (part == QLatin1String(".")) continue;
-        if (part == QLatin1String("..")) {  // current has no links left: its parent is lexical
-            current.truncate(std::max<qsizetype>(0, current.lastIndexOf(QLatin1Char('/'))));
-            continue;
-        }
-        const QString candidate = current + QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(candidate);
-        struct stat info {};
-        if (::lstat(native.constData(), &info) != 0) {
-            // Missing: nothing below it can be a link yet.
-            pending.prepend(candidate);
-            return QDir::cleanPath(pending.join(QLatin1Char('/')));
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            current = candidate;
-            continue;
-        }
-        if (++links > 40) return {};
-        QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(native.constData(), target.data(), static_cast<std::size_t>(target.size()));
-        if (n <= 0 || n >= target.size()) return {};
-        target.truncate(n);
-        const QString text = QFile::decodeName(target);
-        if (text.startsWith(QLatin1Char('/'))) current.clear();
-        pending = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
-    }
-    return current.isEmpty() ? QStringLiteral("/") : current;
-}
-
-bool isWithin(const QString& path, const QString& folder) {
-    if (path.isEmpty() || folder.isEmpty()) return false;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(prefix);
-}
-
 QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 // Texts of the table go out on one line each: tabs and line ends inside them are escaped.
@@ -136,6 +91,51 @@ int defsList(const AdminCall& call, const AdminOutput& output, const int& report
 }
 
 }  // namespace
+
+// `path` with its links resolved as far as the files they name exist, as the kernel follows
+// them when the file is opened or created: a link whose target is missing (a dangling link,
+// through which a write creates that target) resolves to that target, and the parts below the
+// first missing one are appended as they are. Empty after more links than the kernel follows.
+QString resolvedAsFarAsExists(const QString& path) {
+    QStringList pending = QDir::cleanPath(QDir(path).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;  // resolved so far; empty: the root of the file system
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {  // current has no links left: its parent is lexical
+            current.truncate(std::max<qsizetype>(0, current.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString candidate = current + QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(candidate);
+        struct stat info {};
+        if (::lstat(native.constData(), &info) != 0) {
+            // Missing: nothing below it can be a link yet.
+            pending.prepend(candidate);
+            return QDir::cleanPath(pending.join(QLatin1Char('/')));
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            current = candidate;
+            continue;
+        }
+        if (++links > 40) return {};
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (n <= 0 || n >= target.size()) return {};
+        target.truncate(n);
+        const QString text = QFile::decodeName(target);
+        if (text.startsWith(QLatin1Char('/'))) current.clear();
+        pending = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+    }
+    return current.isEmpty() ? QStringLiteral("/") : current;
+}
+
+bool isWithin(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty()) return false;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
 
 QString resolveInsideRoot(const QString& name, QString& why) {
     QString full;

@@ -3,12 +3,14 @@
 // that what the tool reads and writes is exactly what the panel reads and writes.
 #include "app/admin/admin_options.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 struct AdminOutput {
     std::function<void(const QString&)> out;  // one line of the result (standard output)
     std::function<void(const QString&)> err;  // one line of a message (standard error)
+    std::function<bool(const QByteArray&)> data;  // a file's bytes to standard output; false when not written
 };
 
 // Sets up the installation folder and the code page, runs the call and returns the exit code:
@@ -20,3 +22,9 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output);
 // when it leads outside that folder (through ".." or a link, followed as far as the files it
 // names exist, so that a dangling link counts where it points); `why` then says so.
 QString resolveInsideRoot(const QString& name, QString& why);
+
+// `path` made absolute with its links resolved as far as the files they name exist (as the
+// kernel follows them when the file is opened or created); empty after too many links.
+QString resolvedAsFarAsExists(const QString& path);
+// Whether a resolved path lies below a folder.
+bool isWithin(const QString& path, const QString& folder);

@@ -23,8 +23,8 @@ QString adminUsageLine() {
         "usage: tessaro-admin [--root DIR] [--code-page NAME] "
         "(ini get FILE SECTION KEY | ini set FILE SECTION KEY VALUE | "
         "defs list [--type T] [--filter F] [--db FILE] | defs check [--db FILE] | "
-        "brands export FILE.csv | brands import FILE.csv [--replace | --merge] [--dry-run] | "
-        "log list [--since T] [--what W] [--master] | master init | master status | log export FILE.csv [--since T] [--what W] | --help | --version)");
+        "brands export FILE.csv [--force] | brands import FILE.csv [--replace | --merge] [--dry-run] | "
+        "log list [--since T] [--what W] [--master] | master init | master status | log export FILE.csv [--since T] [--what W] [--force] | --help | --version)");
 }
 
 QString adminHelpText() {
@@ -61,6 +61,10 @@ Commands:
   brands export FILE.csv          Write the brand table (Parameter\Brand.mdb) to FILE.csv:
                                   UTF-8, a header line BrandNameShort;BrandNameLong;
                                   CompanyName;BrandCode, one brand a line in list order.
+                                  "-" writes to standard output. An existing FILE.csv is
+                                  refused unless --force is given; a database of the
+                                  installation folder is always refused.
+    --force                       replace an existing FILE.csv
   brands import FILE.csv          Store the brands of FILE.csv (UTF-8, or Windows-1252 where
                                   the file is not UTF-8; "," or ";" between the fields; the
                                   header line names the four columns in any order). The whole
@@ -70,7 +74,13 @@ Commands:
                                   the list. Any fault refuses the whole file with a list of
                                   its faults (exit 1) and stores nothing; otherwise all is
                                   stored in one transaction and the added, changed and
-                                  removed brands are listed (exit 0).
+                                  removed brands are listed (exit 0). A refusal lists the
+                                  first hundred faults and counts the others. Names hold no
+                                  control, line or paragraph separator, bidirectional or
+                                  zero-width characters. The import and its record in the
+                                  change log are stored together: when the log cannot be
+                                  written, nothing is stored (exit 1). "-" reads standard
+                                  input.
     --replace                     the table becomes the file's brands (the default)
     --merge                       a brand of the file whose short name is in the table
                                   changes that brand; the others are appended
@@ -78,13 +88,16 @@ Commands:
   log list                        Print the change log (Parameter\ChangeLog.db), oldest
                                   first, one record a line, tab-separated: time (UTC),
                                   panel, machine, level, what, value, old, new, sent, taken,
-                                  reported.
+                                  reported. Control characters, bidirectional and
+                                  invisible characters in a value are printed as escapes
+                                  (\t, \n, \r, \xNN, \u{NNNN}; a backslash as \\).
     --since T                     records at or after T (2026-12-24 or 2026-12-24T04:00Z)
     --what W                      records of one kind: brand, switch, timer, limits,
                                   brand list
     --master                      the plant's log on the brand master: every panel's
                                   records (docs/brand-master.md)
-  log export FILE.csv             Write the same records to FILE.csv (UTF-8, header line).
+  log export FILE.csv             Write the same records to FILE.csv (UTF-8, header line);
+                                  "-" and --force as for brands export.
   master init                     Make or migrate the brand master's schema and roles
                                   ([BrandMaster] of Parameter\PlantLink.ini); again: no change.
   master status                   What this panel sees of the brand master: server, TLS,
@@ -145,8 +158,10 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
             continue;
         }
         // Options without a value.
-        if (arg == QLatin1String("--replace") || arg == QLatin1String("--merge") || arg == QLatin1String("--dry-run")) {
+        if (arg == QLatin1String("--replace") || arg == QLatin1String("--merge") || arg == QLatin1String("--dry-run") ||
+            arg == QLatin1String("--force")) {
             given << arg;
+            if (arg == QLatin1String("--force")) call.force = true;
             if (arg == QLatin1String("--merge")) call.importMode = AdminCall::ImportMode::Merge;
             if (arg == QLatin1String("--dry-run")) call.dryRun = true;
             continue;
@@ -214,12 +229,12 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         {"ini", "set", AdminCall::Command::IniSet, 4, {}},
         {"defs", "list", AdminCall::Command::DefsList, 0, {"--type", "--filter", "--db"}},
         {"defs", "check", AdminCall::Command::DefsCheck, 0, {"--db"}},
-        {"brands", "export", AdminCall::Command::BrandsExport, 1, {"--db"}},
+        {"brands", "export", AdminCall::Command::BrandsExport, 1, {"--db", "--force"}},
         {"brands", "import", AdminCall::Command::BrandsImport, 1, {"--db", "--replace", "--merge", "--dry-run", "--user", "--password-file"}},
         {"log", "list", AdminCall::Command::LogList, 0, {"--db", "--since", "--what", "--master", "--user", "--password-file"}},
         {"master", "init", AdminCall::Command::MasterInit, 0, {"--user", "--password-file"}},
         {"master", "status", AdminCall::Command::MasterStatus, 0, {"--user", "--password-file"}},
-        {"log", "export", AdminCall::Command::LogExport, 1, {"--db", "--since", "--what"}},
+        {"log", "export", AdminCall::Command::LogExport, 1, {"--db", "--since", "--what", "--force"}},
     };
     for (const Form& form : forms) {
         if (group != QLatin1String(form.group) || verb != QLatin1String(form.verb)) continue;

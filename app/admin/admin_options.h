@@ -17,11 +17,13 @@ struct AdminCall {
     QString database;  // empty: the command's own (defaultDatabase)
     QString machineType = QStringLiteral("0");
     QString filter = QStringLiteral("alle");
-    // brands export / import, log export: the CSV file (outside the installation folder)
+    // brands export / import, log export: the CSV file (outside the installation folder; "-":
+    // standard output or input)
     QString csvFile;
     enum class ImportMode { Replace, Merge };
     ImportMode importMode = ImportMode::Replace;
     bool dryRun = false;
+    bool force = false;  // an export replaces an existing file (never a database of the installation)
     // log list
     QString since, what;
     bool master = false;  // log list --master: the plant's log on the brand master

@@ -27,7 +27,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const AdminOutput output{[](const QString& text) { line(stdout, text); },
-                             [](const QString& text) { line(stderr, text); }};
+                             [](const QString& text) { line(stderr, text); },
+                             [](const QByteArray& bytes) {
+                                 const auto size = static_cast<std::size_t>(bytes.size());
+                                 return std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
+                             }};
     const int code = runAdminCall(*parsed.call, output);
     std::fflush(stdout);
     return code;

@@ -3,6 +3,8 @@
 
 #include "app/admin/brand_transfer.h"
 #include "app/admin/csv.h"
+#include "app/admin/visible_text.h"
+#include "outside/files/installed_file_service.h"
 #include "common/error_reporting.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
@@ -11,17 +13,55 @@
 #include "values/failure.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
-// Writes a file as a whole: beside it first, then renamed, so that a failed write leaves the
-// old file as it was.
-bool writeFile(const QString& name, const QByteArray& bytes, const AdminOutput& output) {
-    QSaveFile file(name);
+bool isSqliteDatabase(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Why an export may not write `name`, or "": a database of the installation folder (one that
+// the panel reads, its change log, or any SQLite file there, also through a link) never; an
+// existing file only with --force.
+QString refusedTarget(const QString& name, bool force, const QString& database) {
+    const QString target = resolvedAsFarAsExists(name);
+    if (target.isEmpty()) return QStringLiteral("'%1' leads through too many links").arg(name);
+    const QString root = QFileInfo(installationRoot()).canonicalFilePath();
+    const bool inside = isWithin(target, root);
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (target == resolvedAsFarAsExists(database) ||
+        (inside && (isSqliteDatabase(target) || suffix == QLatin1String("mdb") || suffix == QLatin1String("db")))) {
+        return QStringLiteral("'%1' is a database of the installation: an export never replaces it").arg(name);
+    }
+    if (!force && (QFileInfo::exists(name) || QFileInfo(name).isSymLink())) {
+        return QStringLiteral("'%1' exists: give --force to replace it").arg(name);
+    }
+    return {};
+}
+
+// Writes an export: to standard output for "-", else as a whole, beside the file first and
+// then renamed, so that a failed write leaves the old file as it was.
+bool writeExport(const AdminCall& call, const QString& database, const QByteArray& bytes, const AdminOutput& output) {
+    if (call.csvFile == QLatin1String("-")) {
+        if (output.data && output.data(bytes)) return true;
+        output.err(QStringLiteral("standard output could not be written"));
+        return false;
+    }
+    if (const QString why = refusedTarget(call.csvFile, call.force, database); !why.isEmpty()) {
+        output.err(QStringLiteral("nothing written: ") + why);
+        return false;
+    }
+    QSaveFile file(call.csvFile);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    output.err(QStringLiteral("'%1' could not be written: %2").arg(name, file.errorString()));
+    output.err(QStringLiteral("'%1' could not be written: %2").arg(call.csvFile, file.errorString()));
     return false;
+}
+
+QString exportName(const AdminCall& call) {
+    return call.csvFile == QLatin1String("-") ? QStringLiteral("standard output") : QLatin1Char('\'') + call.csvFile + QLatin1Char('\'');
 }
 
 QString flag(const std::optional<bool>& value) {
@@ -94,18 +134,21 @@ int brandsExport(const AdminCall& call, const QString& database, const AdminOutp
         output.err(QStringLiteral("the brand table can not be read: ") + f.description());
         return 1;
     }
-    if (!writeFile(call.csvFile, brandsCsv(brands), output)) return 1;
-    output.err(QStringLiteral("%1 brands written to '%2'").arg(brands.size()).arg(call.csvFile));
+    if (!writeExport(call, database, brandsCsv(brands), output)) return 1;
+    output.err(QStringLiteral("%1 brands written to %2").arg(brands.size()).arg(exportName(call)));
     return 0;
 }
 
 int brandsImport(const AdminCall& call, const QString& database, const AdminOutput& output) {
-    QFile file(call.csvFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        output.err(QStringLiteral("'%1' can not be read: %2").arg(call.csvFile, file.errorString()));
+    const bool standardInput = call.csvFile == QLatin1String("-");
+    const QString source = standardInput ? QStringLiteral("standard input") : QLatin1Char('\'') + call.csvFile + QLatin1Char('\'');
+    QFile file;
+    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(call.csvFile), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        output.err(QStringLiteral("%1 can not be read: %2").arg(source, file.errorString()));
         return 1;
     }
-    const BrandFile parsed = parseBrandsCsv(file.readAll());
+    const BrandFile parsed = parseBrandsCsv(file);
     std::vector<Brand> table;
     // With a brand master, the import plans against the master's list and goes there first.
     const bool toMaster = brandMasterConfigured();
@@ -118,11 +161,14 @@ int brandsImport(const AdminCall& call, const QString& database, const AdminOutp
     }
     const ImportPlan plan = planImport(table, parsed, call.importMode == AdminCall::ImportMode::Merge ? ImportMode::Merge
                                                                                                      : ImportMode::Replace);
-    if (!parsed.utf8) output.err(QStringLiteral("'%1' is not UTF-8: read as Windows-1252").arg(call.csvFile));
+    if (!parsed.utf8) output.err(QStringLiteral("%1 is not UTF-8: read as Windows-1252").arg(source));
     for (const QString& line : plan.refused) output.out(QStringLiteral("refused: ") + line);
-    if (!plan.refused.isEmpty()) {
-        output.err(QStringLiteral("nothing stored: '%1' has %2 fault%3").arg(call.csvFile).arg(plan.refused.size())
-                       .arg(plan.refused.size() == 1 ? "" : "s"));
+    if (plan.refusedCount > plan.refused.size()) {
+        output.out(QStringLiteral("refused: and %1 more faults").arg(plan.refusedCount - plan.refused.size()));
+    }
+    if (plan.refusedCount > 0) {
+        output.err(QStringLiteral("nothing stored: %1 has %2 fault%3").arg(source).arg(plan.refusedCount)
+                       .arg(plan.refusedCount == 1 ? "" : "s"));
         return 1;
     }
     for (const QString& line : plan.added) output.out(QStringLiteral("added: ") + line);
@@ -136,24 +182,34 @@ int brandsImport(const AdminCall& call, const QString& database, const AdminOutp
         output.err(summary + QStringLiteral(" (dry run: nothing stored)"));
         return 0;
     }
+    change_log::Record record;
+    record.what = change_log::what::brandList;
+    record.value = QStringLiteral("tessaro-admin brands import %1").arg(source);
+    record.oldValue = QStringLiteral("%1 brands").arg(table.size());
+    record.newValue = QStringLiteral("%1 brands").arg(plan.result.size());
+    record.sent = true;
     if (toMaster) {
+        // The master is another server: no transaction spans it and the log. The log is made
+        // ready first (an import whose record could not be kept is not stored), and the
+        // record goes in right after, held in the log's journal should the log fail meanwhile.
+        QString why;
+        if (change_log::openForRecord(why).isEmpty()) {
+            output.err(QStringLiteral("nothing stored: the change log '%1' can not be written, and an import is stored "
+                                      "only with its record: %2")
+                           .arg(change_log::kFile, why));
+            return 1;
+        }
         if (const int code = storeBrandsToMaster(call, database, masterVersion, plan.result, output); code != 0)
             return code;
+        change_log::append(record);
     } else {
         try {
-            storeBrands(database, plan.result);
+            storeBrands(database, plan.result, record);
         } catch (const Failure& f) {
             output.err(QStringLiteral("nothing stored: ") + f.description());
             return 1;
         }
     }
-    change_log::Record record;
-    record.what = change_log::what::brandList;
-    record.value = QStringLiteral("tessaro-admin brands import '%1'").arg(call.csvFile);
-    record.oldValue = QStringLiteral("%1 brands").arg(table.size());
-    record.newValue = QStringLiteral("%1 brands").arg(plan.result.size());
-    record.sent = true;
-    change_log::append(record);
     output.err(summary);
     return 0;
 }
@@ -164,11 +220,9 @@ int logList(const AdminCall& call, const QString& database, const AdminOutput& o
     if (!records) return code;
     for (const change_log::Record& r : *records) {
         QStringList fields = recordFields(r);
-        // One record a line: tabs and line ends inside a value are escaped.
-        for (QString& f : fields) {
-            f.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
-            f.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
-        }
+        // One record a line, which shows what it holds: tabs, line ends, control and
+        // invisible characters inside a value are escaped.
+        for (QString& f : fields) f = visible_text::escaped(f);
         output.out(fields.join(QLatin1Char('\t')));
     }
     return 0;
@@ -181,7 +235,7 @@ int logExport(const AdminCall& call, const QString& database, const AdminOutput&
     std::vector<QStringList> lines{{"time", "panel", "machine", "level", "what", "value", "old", "new", "sent", "taken",
                                     "reported"}};
     for (const change_log::Record& r : *records) lines.push_back(recordFields(r));
-    if (!writeFile(call.csvFile, csv::document(lines), output)) return 1;
-    output.err(QStringLiteral("%1 records written to '%2'").arg(records->size()).arg(call.csvFile));
+    if (!writeExport(call, database, csv::document(lines), output)) return 1;
+    output.err(QStringLiteral("%1 records written to %2").arg(records->size()).arg(exportName(call)));
     return 0;
 }

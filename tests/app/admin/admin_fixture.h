@@ -12,6 +12,7 @@ struct Outcome {
     int code;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as it came
 };
 
 class Admin : public ::testing::Test {
@@ -41,12 +42,16 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    Outcome run(QStringList arguments, bool withRoot = true) const {
+    // Runs the program; `input` goes to its standard input.
+    Outcome run(QStringList arguments, bool withRoot = true, const QByteArray& input = {}) const {
         if (withRoot) arguments.prepend("--root=" + file("root"));
         QProcess p;
         p.start(QStringLiteral(TESSARO_ADMIN), arguments);
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const QByteArray out = p.readAllStandardOutput();
+        return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
     }
 
     QTemporaryDir top;

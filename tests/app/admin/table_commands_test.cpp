@@ -1,52 +1,11 @@
 // tessaro-admin's whole-table commands on real files: defs check, brands export and import,
 // the change log's list and export.
-#include "admin_fixture.h"
+#include "tables_fixture.h"
 
 #include <QStandardPaths>
 #include <QStringConverter>
 
 namespace {
-
-class Tables : public Admin {
-protected:
-    Tables() {
-        SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT,"
-                " Extra TEXT DEFAULT 'kept')");
-    }
-
-    void brands(const std::vector<std::vector<std::string>>& rows) const {
-        SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("DELETE FROM Brand");
-        for (const auto& r : rows) {
-            SQLite::Statement s(db, "INSERT INTO Brand (BrandNameShort, BrandNameLong, CompanyName, BrandCode) VALUES (?,?,?,?)");
-            for (int i = 0; i < 4; ++i) s.bind(i + 1, r[i]);
-            s.exec();
-        }
-    }
-    // The table as text, one row a line, fields between bars.
-    std::string table() const {
-        SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement s(db, "SELECT quote(BrandNameShort), quote(BrandNameLong), quote(CompanyName), quote(BrandCode),"
-                                " quote(Extra) FROM Brand ORDER BY rowid");
-        std::string text;
-        while (s.executeStep()) {
-            for (int i = 0; i < 5; ++i) text += s.getColumn(i).getString() + "|";
-            text += "\n";
-        }
-        return text;
-    }
-    void defs(const char* rows) const {
-        SQLite::Database db(file("root/Tessaro/Tessaro.mdb").toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("DELETE FROM PRESET_DEFS");
-        db.exec(std::string("INSERT INTO PRESET_DEFS (machine_type, var_name, offset_or_bitno, abs_min, abs_max, Min, Max, "
-                            "Pass) VALUES ") + rows);
-    }
-    Outcome import(const QByteArray& csv, QStringList options = {}) const {
-        write("in.csv", csv);
-        return run(QStringList{"brands", "import", file("in.csv")} + options);
-    }
-};
 
 const char* goodDefs = "(0, 'wechsel', 0, 0, 0, 0, 0, 3), (0, 'manuell', 0, 0, 1, 0, 1, 2),"
                        " (0, 'timer', 0, 0, 300, 10, 120, 2), (0, 'timer', 1, 0, 1, 0, 1, 0)";
