@@ -7,6 +7,7 @@
 #include "outside/kit/vws_index.h"
 #include "outside/processdata/data_link.h"
 #include "presets/page_layout.h"
+#include "presets/timer_handover.h"
 #include "selection/selection.h"
 
 using namespace page_layout;
@@ -83,6 +84,8 @@ void Tessaro::StaticVantic_OnNewData() {
     }
 }
 
-void Tessaro::StaticVantic_OnNewLinkStatus(int32_t) {
-    // The link's state is neither shown nor kept: a lost link shows as missing data.
+void Tessaro::StaticVantic_OnNewLinkStatus(int32_t status) {
+    // The link's state is not shown: a lost link shows as missing data. Its return hands the
+    // page's timer to the machines that report another value (presets/timer_handover.h).
+    silently([&] { TimerHandover::of(*this).linkStatus(status); });
 }

@@ -1,6 +1,6 @@
 // Reading rows 5 and 7 from the machine: the switch for manual downtime reasons from its
-// process variable, the manual downtime timer from "Parameter\Program.ini", handed on to
-// every machine. The full refresh also drops every change that was not written.
+// process variable, the manual downtime timer from "Parameter\Program.ini", handed on to the
+// machines that need it. The full refresh also drops every change that was not written.
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
@@ -12,6 +12,7 @@
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/page_layout.h"
+#include "presets/timer_handover.h"
 #include "settings/ini_profile.h"
 
 using namespace page_layout;
@@ -65,13 +66,10 @@ void Tessaro::WerteLesen(bool NurLesen) {
                     timerFieldStored_ = true;
                 });
             }
-            for (int n = 1; n <= MaschinenAnzahl; ++n) {
-                // Designations exist for machines 1 to 5: a machine above 5 fails here.
-                p([&] {
-                    Variant wert = SollwertZahl(7)->Value();
-                    sharedVariableAccess().WriteVariable(ProcessVariable::manualDowntimeTimer(MaschinenBez(n)), wert);
-                });
-            }
+            // The machines get the timer only when they need it (presets/timer_handover.h):
+            // at the page's start, after a reconnect or a machine's restart, or while a machine
+            // reports none; a value set elsewhere on the line is taken over instead.
+            TimerHandover::of(*this).refresh(*this, p);
         }
     }
 

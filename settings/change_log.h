@@ -38,6 +38,11 @@ inline const QString switchState = QStringLiteral("switch");
 inline const QString timer = QStringLiteral("timer");
 inline const QString limits = QStringLiteral("limits");
 inline const QString brandList = QStringLiteral("brand list");
+// The timer as a machine reported it, set there by someone else on the line, taken as the panel's own.
+inline const QString timerFromLine = QStringLiteral("timer from line");
+// The panel's timer handed to a machine without key 10 (the panel's start, a reconnect, a
+// machine that started again or reported no value).
+inline const QString timerHandover = QStringLiteral("timer handover");
 }  // namespace what
 
 struct Record {

@@ -93,7 +93,7 @@ Commands:
                                   (\t, \n, \r, \xNN, \u{NNNN}; a backslash as \\).
     --since T                     records at or after T (2026-12-24 or 2026-12-24T04:00Z)
     --what W                      records of one kind: brand, switch, timer, limits,
-                                  brand list
+                                  brand list, timer from line, timer handover
     --master                      the plant's log on the brand master: every panel's
                                   records (docs/brand-master.md)
   log export FILE.csv             Write the same records to FILE.csv (UTF-8, header line);
@@ -200,8 +200,9 @@ AdminParse parseAdminArguments(const QStringList& arguments) {
         } else if (name == QLatin1String("--what")) {
             // A kind that no record has would list nothing and look like an empty log.
             namespace what = change_log::what;
-            if (!QStringList{what::brand, what::switchState, what::timer, what::limits, what::brandList}.contains(value))
-                return wrong(QStringLiteral("--what takes brand, switch, timer, limits or 'brand list', not '%1'").arg(value));
+            if (!QStringList{what::brand, what::switchState, what::timer, what::limits, what::brandList, what::timerFromLine,
+                             what::timerHandover}.contains(value))
+                return wrong(QStringLiteral("--what takes brand, switch, timer, limits, 'brand list', 'timer from line' or 'timer handover', not '%1'").arg(value));
             call.what = value;
         } else {
             return wrong(QStringLiteral("unknown option %1").arg(name));

@@ -138,34 +138,45 @@ bool isReplaceTemporary(const QString& base, const QString& entry) {
     return isTemporaryEntry(QFile::encodeName(base), QFile::encodeName(entry).constData());
 }
 
-bool replaceFileBytes(const QString& fileName, const QByteArray& bytes) {
+bool replaceFileBytes(const QString& fileName, const QByteArray& bytes, int* error) {
+    // The error number of the failing step, before a clean-up's calls change it.
+    const auto failed = [&](int number) {
+        if (error) *error = number != 0 ? number : EIO;
+        return false;
+    };
     const QByteArray target = finalTarget(QFile::encodeName(fileName));
-    if (target.isEmpty()) return false;
+    if (target.isEmpty()) return failed(errno);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folderName = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     const QByteArray base = target.mid(slash + 1);
-    if (base.isEmpty()) return false;
+    if (base.isEmpty()) return failed(EISDIR);
     const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
+    if (folder < 0) return failed(errno);
 
     struct stat old {};
     const bool exists = ::fstatat(folder, base.constData(), &old, 0) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         ::close(folder);
-        return false;
+        return failed(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
     }
     removeLeftTemporaries(folder, base);
     QByteArray temporary;
     const int fd = createTemporary(folder, base, exists ? 0600 : 0666, temporary);
     if (fd < 0) {
+        const int number = errno;
         ::close(folder);
-        return false;
+        return failed(number);
     }
     if (exists) keepOwnerAndMode(fd, old);
     // The lock is held until after the rename, so that no clean-up takes the finished file.
+    errno = 0;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0 &&
                          ::renameat(folder, temporary.constData(), folder, base.constData()) == 0;
-    if (!written) ::unlinkat(folder, temporary.constData(), 0);
+    const int number = errno;
+    if (!written) {
+        failed(number);
+        ::unlinkat(folder, temporary.constData(), 0);
+    }
     ::close(fd);
     // The rename is made durable too: after a power loss the folder names the new file.
     if (written) ::fsync(folder);

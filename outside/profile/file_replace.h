@@ -24,8 +24,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces `fileName` by a file holding exactly `bytes`. True when the file on disk holds them.
-bool replaceFileBytes(const QString& fileName, const QByteArray& bytes);
+// Replaces `fileName` by a file holding exactly `bytes`. True when the file on disk holds them;
+// false sets the system's error number of the step that failed into `error`, when given.
+bool replaceFileBytes(const QString& fileName, const QByteArray& bytes, int* error = nullptr);
 
 // Whether `entry` (a name in the folder) has the shape of a temporary file of the replace of
 // the file named `base` (also a name in the folder).

@@ -12,7 +12,10 @@
 #include <memory>
 #include <optional>
 
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -279,17 +282,32 @@ uint32_t GetPrivateProfileString(const QString& section, const QString& key, con
     return static_cast<uint32_t>(buffer.size());
 }
 
+namespace {
+thread_local int lastWriteError = 0;
+}  // namespace
+
 int32_t WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                   const QString& fileName) {
+    lastWriteError = 0;
     // A line end inside a name or value would write lines of its own into the file.
     for (const QString* text : {&section, &key, &value}) {
-        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) return 0;
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) {
+            lastWriteError = EINVAL;
+            return 0;
+        }
     }
     QByteArray bytes;
     // A write starts from the file on disk, never from a kept copy.
+    errno = 0;
     const FileRead read = readFileBytes(fileName, bytes, true);
-    if (read == FileRead::Failed) return 0;
-    if (read == FileRead::Ok && !QFileInfo(fileName).isWritable()) return 0;
+    if (read == FileRead::Failed) {
+        lastWriteError = errno != 0 ? errno : EIO;
+        return 0;
+    }
+    if (read == FileRead::Ok && ::access(QFile::encodeName(fileName).constData(), W_OK) != 0) {
+        lastWriteError = errno;
+        return 0;
+    }
 
     const Name sectionName(section);
     const Name keyName(key);
@@ -313,7 +331,9 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
         }
     }
 
-    const bool written = replaceFileBytes(fileName, p.bytes);
+    const bool written = replaceFileBytes(fileName, p.bytes, &lastWriteError);
     forgetFileBytes(fileName);
     return written ? 1 : 0;
 }
+
+int lastProfileWriteError() { return lastWriteError; }

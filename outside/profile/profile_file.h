@@ -32,3 +32,6 @@ uint32_t GetPrivateProfileString(const QString& section, const QString& key, con
 // write could not be made (missing folder, unreadable or unwritable file).
 int32_t WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                   const QString& fileName);
+// The system's error number of this thread's last WritePrivateProfileString that returned 0
+// (EINVAL for a line end in a name or value); 0 after one that wrote.
+int lastProfileWriteError();

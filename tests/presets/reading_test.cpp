@@ -1,6 +1,7 @@
 // Reading rows 5 and 7 from the machine: the switch from its variable, the timer from
-// "Parameter\Program.ini" handed on to every machine; the full refresh that drops pending
-// changes, the cyclic one that leaves them alone; a missing server; repaints of the tick.
+// "Parameter\Program.ini" handed to the machines at the page's start (and only when they need
+// it, see timer_handover_test.cpp); the full refresh that drops pending changes, the cyclic
+// one that leaves them alone; a missing server; repaints of the tick.
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/panel/fusszeile.h"
@@ -8,6 +9,7 @@
 #include "tests/presets/page_fixture.h"
 #include "tests/support/paint_counter.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -58,43 +60,57 @@ protected:
 struct TimerCase {
     const char* name;
     std::optional<QString> line;  // the entry's line in section Project; none: no file at all
-    Variant shown;                // what SollwertZahl(7) holds, and every machine gets
+    Variant shown;                // what SollwertZahl(7) holds
+    Variant handed;               // what every machine gets, in the type it reports (Integer)
 };
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerEntry : public Reading, public ::testing::WithParamInterface<TimerCase> {};
 
-TEST_P(TimerEntry, TheFieldShowsTheEntryOrZeroAndEveryMachineGetsIt) {
+// At the page's start the field shows the entry (or 0) and every machine that reports another
+// value gets it; the ticks after that write nothing.
+TEST_P(TimerEntry, TheFieldShowsTheEntryOrZeroAndEveryMachineGetsItAtTheStart) {
     const TimerCase& c = GetParam();
-    Tessaro& page = showPage();
-    if (c.line)
-        setTimerEntry(*c.line);
-    else
-        QFile::remove(path(QStringLiteral("Parameter/Program.ini")));
-
-    page.WerteLesen(true);
+    files.programIni.clear();
+    install();
+    QDir().mkpath(path(QStringLiteral("Parameter")));  // the change log's folder
+    if (c.line) setTimerEntry(*c.line);
+    createPage();
+    for (int n = 1; n <= 2; ++n) server().setVariable(timerOf(n), Variant(int16_t{7}));
+    server().variableWritten = [this](const QString& name, const Variant& value) { written.push_back({name, value}); };
+    Tessaro& page = show();
+    settle();
+    page.TimerZyklus.setEnabled(false);
 
     const Variant field = page.SollwertZahl(7)->Value();
     EXPECT_EQ(field.typeName(), c.shown.typeName());
     EXPECT_EQ(field, c.shown) << field.toString().toStdString();
     EXPECT_EQ(server().variable(ProcessVariable::sollwertZahl7()), c.shown);
     ASSERT_EQ(timerNames(), (QStringList{timerOf(1), timerOf(2)}));
-    for (const Written& w : timerWrites()) EXPECT_EQ(w.value, c.shown) << w.name.toStdString();
+    for (const Written& w : timerWrites()) {
+        EXPECT_EQ(w.value.typeName(), QStringLiteral("Integer")) << w.name.toStdString();
+        EXPECT_EQ(w.value, c.handed) << w.name.toStdString();
+    }
+    for (int tick = 0; tick < 3; ++tick) page.TimerZyklus.tick();
+    EXPECT_EQ(timerWrites().size(), 2u);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
     EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, TimerEntry,
-    ::testing::Values(TimerCase{"Number", QStringLiteral("ManualDowntimeTimer=45"), Variant(QStringLiteral("45"))},
-                      // Quotes keep the blanks: numeric all the same, handed over blanks included.
-                      TimerCase{"BlankPadded", QStringLiteral("ManualDowntimeTimer=\" 45 \""), Variant(QStringLiteral(" 45 "))},
-                      TimerCase{"SignedFraction", QStringLiteral("ManualDowntimeTimer=-2.5"), Variant(QStringLiteral("-2.5"))},
-                      TimerCase{"Letters", QStringLiteral("ManualDowntimeTimer=abc"), Variant(int16_t{0})},
-                      TimerCase{"TwoNumbers", QStringLiteral("ManualDowntimeTimer=4 5"), Variant(int16_t{0})},
-                      TimerCase{"EmptyEntry", QStringLiteral("ManualDowntimeTimer="), Variant(int16_t{0})},
-                      TimerCase{"NoEntry", QStringLiteral("ManualDowntimeReasons=true"), Variant(int16_t{0})},
-                      TimerCase{"NoFile", std::nullopt, Variant(int16_t{0})}),
+    ::testing::Values(TimerCase{"Number", QStringLiteral("ManualDowntimeTimer=45"), Variant(QStringLiteral("45")), Variant(int16_t{45})},
+                      // Quotes keep the blanks: numeric all the same, blanks included in the field.
+                      TimerCase{"BlankPadded", QStringLiteral("ManualDowntimeTimer=\" 45 \""), Variant(QStringLiteral(" 45 ")),
+                                Variant(int16_t{45})},
+                      // An Integer timer takes the whole number, rounded half to even.
+                      TimerCase{"SignedFraction", QStringLiteral("ManualDowntimeTimer=-2.5"), Variant(QStringLiteral("-2.5")),
+                                Variant(int16_t{-2})},
+                      TimerCase{"Letters", QStringLiteral("ManualDowntimeTimer=abc"), Variant(int16_t{0}), Variant(int16_t{0})},
+                      TimerCase{"TwoNumbers", QStringLiteral("ManualDowntimeTimer=4 5"), Variant(int16_t{0}), Variant(int16_t{0})},
+                      TimerCase{"EmptyEntry", QStringLiteral("ManualDowntimeTimer="), Variant(int16_t{0}), Variant(int16_t{0})},
+                      TimerCase{"NoEntry", QStringLiteral("ManualDowntimeReasons=true"), Variant(int16_t{0}), Variant(int16_t{0})},
+                      TimerCase{"NoFile", std::nullopt, Variant(int16_t{0}), Variant(int16_t{0})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the machines -------------------------------------------------------------------------------
@@ -110,14 +126,19 @@ class MachineCount : public Reading, public ::testing::WithParamInterface<Machin
 TEST_P(MachineCount, TheTimerGoesToTheFirstFiveMachinesAndEachFurtherOneIsReported) {
     const MachinesCase& c = GetParam();
     seed.machines = c.machines;
-    Tessaro& page = showPage();
-    setTimerEntry(QStringLiteral("ManualDowntimeTimer=12"));
+    files.programIni = QStringLiteral("[Project]\r\nManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=12\r\n");
+    createPage();
+    server().variableWritten = [this](const QString& name, const Variant& value) { written.push_back({name, value}); };
+    Tessaro& page = show();
+    settle();
+    page.TimerZyklus.setEnabled(false);
+    clearRecords();
 
     for (int call = 0; call < 2; ++call) page.WerteLesen(true);
 
+    // Handed over once, at the start.
     QStringList expected;
-    for (int call = 0; call < 2; ++call)
-        for (int n = 1; n <= c.written; ++n) expected << timerOf(n);
+    for (int n = 1; n <= c.written; ++n) expected << timerOf(n);
     EXPECT_EQ(timerNames(), expected);
     // Machines above 5 have no designation: reported on every call, never a message box. A
     // count beyond a Byte was reported once at creation and is not looped over.
@@ -183,13 +204,14 @@ TEST_F(Refresh, TheCyclicRefreshLeavesChangedRowsAndThePageAsTheyAre) {
     EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(10), 0x8000);
     EXPECT_TRUE(page.Fußzeile->TastenFreigabe(10));
 
-    // A row whose change was written (or dropped) follows the machine again on the next tick.
+    // A row whose change was written (or dropped) follows the machine and the INI file again
+    // on the next tick; the machines, which have their timer since the start, get nothing.
     page.state().ZeileGeändert(5) = false;
     page.state().ZeileGeändert(7) = false;
     page.WerteLesen(true);
     EXPECT_FALSE(page.Schalter(5)->Zustand());
     EXPECT_EQ(page.SollwertZahl(7)->Value(), Variant(QStringLiteral("45")));
-    EXPECT_EQ(timerNames(), (QStringList{timerOf(1), timerOf(2)}));
+    EXPECT_TRUE(timerWrites().empty());
     EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
 }
 
@@ -205,9 +227,9 @@ TEST_F(Refresh, TheFullRefreshDropsEveryChangeAndResetsKeysTenAndEleven) {
     EXPECT_FALSE(s.WerteGeändert);
     EXPECT_TRUE(s.OkEscAktiv);  // the caller that ends the input resets it
     EXPECT_FALSE(page.Schalter(5)->Zustand());
-    // The INI value replaces the edit and goes to the machines.
+    // The INI value replaces the edit; only key 10 (or the start) writes to the machines.
     EXPECT_EQ(page.SollwertZahl(7)->Value(), Variant(QStringLiteral("45")));
-    EXPECT_EQ(timerNames(), (QStringList{timerOf(1), timerOf(2)}));
+    EXPECT_TRUE(timerWrites().empty());
     // Key 10 grey with its normal picture and number, then released as machine 1 allows it.
     EXPECT_EQ(page.Fußzeile->TastenBild(10), s.FußTasten(10).Bild);
     EXPECT_EQ(page.Fußzeile->TastenHintergrundLesen(10), 0xC0C0C0);
@@ -271,8 +293,8 @@ TEST_P(WithoutServer, EachTickReportsEveryFailingCallAndOpensNoMessageBox) {
     page.TimerZyklus.tick();  // the 500 ms refresh
 
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
-    // The switch read, the field's own variable and, with the machine count known, each
-    // machine's timer: all under the reading procedure's name.
+    // The switch read and the field's own variable, under the reading procedure's name; a
+    // machine that cannot be reached is not written to.
     EXPECT_EQ(procedures(), QStringList(c.reports, QStringLiteral("WerteLesen")));
     EXPECT_TRUE(page.Schalter(5)->Zustand());  // keeps its state
     EXPECT_EQ(page.SollwertZahl(7)->Value(), Variant(QStringLiteral("45")));
@@ -281,7 +303,7 @@ TEST_P(WithoutServer, EachTickReportsEveryFailingCallAndOpensNoMessageBox) {
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutServer,
                          ::testing::Values(NoServerCase{"Unavailable", NoServer::Unavailable, 2},
                                            NoServerCase{"NoComponent", NoServer::NoComponent, 2},
-                                           NoServerCase{"LostAfterShow", NoServer::LostAfterShow, 4}),
+                                           NoServerCase{"LostAfterShow", NoServer::LostAfterShow, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- repaints -------------------------------------------------------------------------------------
@@ -297,7 +319,7 @@ TEST_F(Refresh, ATickWhoseValuesDidNotChangeRepaintsNothing) {
     page.TimerZyklus.tick();
     settle();
     EXPECT_EQ(paints.count, 0);
-    EXPECT_EQ(timerNames().size(), 4);  // the values are still handed to the machines
+    EXPECT_TRUE(timerNames().empty());  // nor does it write to the machines
 
     // A value that changed is painted.
     setTimerEntry(QStringLiteral("ManualDowntimeTimer=46"));
