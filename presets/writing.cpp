@@ -28,6 +28,7 @@
 #include "selection/library_text.h"
 #include "settings/ini_profile.h"
 
+#include <cerrno>
 #include <cstring>
 
 using namespace page_layout;
@@ -37,6 +38,20 @@ namespace {
 // Stores a value in section "Project" of "Parameter\Program.ini". False, with the cause in the
 // operator's words, when the entry was not written.
 bool speichern(const Tessaro& page, const Variant& wert, const QString& eintrag, QString& ursache) {
+    // Only numbers, texts and Booleans can be stored (SaveIni shows its own message for the rest).
+    switch (wert.kind()) {
+    case Variant::Kind::Integer:
+    case Variant::Kind::Long:
+    case Variant::Kind::Single:
+    case Variant::Kind::Double:
+    case Variant::Kind::Byte:
+    case Variant::Kind::Boolean:
+    case Variant::Kind::String: break;
+    default:
+        SaveIni(wert, QStringLiteral("Project"), eintrag, QString::fromLatin1(kProgramIni), true);
+        ursache = libraryText(page.state().OCXName, 233, QStringLiteral("the value cannot be stored"));
+        return false;
+    }
     bool stored = false;
     const bool failed = silently([&] {
         stored = SaveIni(wert, QStringLiteral("Project"), eintrag, QString::fromLatin1(kProgramIni), true).toInteger() != 0;
@@ -45,8 +60,7 @@ bool speichern(const Tessaro& page, const Variant& wert, const QString& eintrag,
     const int error = lastProfileWriteError();
     QString file = QString::fromLatin1(kProgramIni);
     silently([&] { file = sharedFileService().ResolveFileName(file); });
-    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                      : libraryText(page.state().OCXName, 233, QStringLiteral("the value cannot be stored"));
+    const QString reason = QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
     ursache = libraryText(page.state().OCXName, 232, QStringLiteral("'%1' could not be written (%2)")).arg(file, reason);
     return false;
 }
@@ -121,6 +135,7 @@ void Tessaro::WerteSchreiben() {
         return *schreibLink;
     };
     bool markeNichtGesendet = false;
+    bool nichtGespeichert = false;  // the switch or the timer: read back as it is
     bool timerNichtÜberall = false;
 
     // No cyclic read runs between the writes.
@@ -171,6 +186,7 @@ void Tessaro::WerteSchreiben() {
             if (!speichern(*this, zustand, QStringLiteral("ManualDowntimeReasons"), ursache)) {
                 // Not stored on the panel: not sent to the machine either.
                 protokoll.failed();
+                nichtGespeichert = true;
                 box(nichtGesendet(16, "Manual downtime reasons", wertText(zustand), ursache));
                 continue;
             }
@@ -182,6 +198,7 @@ void Tessaro::WerteSchreiben() {
             QString ursache;
             if (!speichern(*this, wert, QStringLiteral("ManualDowntimeTimer"), ursache)) {
                 protokoll.failed();
+                nichtGespeichert = true;
                 box(nichtGesendet(17, "Downtime timer", wertText(wert), ursache));
                 continue;
             }
@@ -215,6 +232,7 @@ void Tessaro::WerteSchreiben() {
     seite([&] { EingabeDarstellen(false); });
     // What did not reach the machine is not shown as the machine's.
     if (markeNichtGesendet) markenZeilenVonDerMaschine(*this);
+    if (nichtGespeichert) seite([&] { WerteLesen(true); });
     if (timerNichtÜberall) silently([&] { SollwertZahl(7)->setForeColor(kGrey); });
     seite([&] { FußzeileFreigabe(true); });
     seite([&] { TimerZyklus.setEnabled(true); });

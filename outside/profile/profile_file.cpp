@@ -301,7 +301,7 @@ int32_t WritePrivateProfileString(const QString& section, const QString& key, co
     errno = 0;
     const FileRead read = readFileBytes(fileName, bytes, true);
     if (read == FileRead::Failed) {
-        lastWriteError = errno != 0 ? errno : EIO;
+        lastWriteError = QFileInfo(fileName).isDir() ? EISDIR : errno != 0 ? errno : EIO;
         return 0;
     }
     if (read == FileRead::Ok && ::access(QFile::encodeName(fileName).constData(), W_OK) != 0) {

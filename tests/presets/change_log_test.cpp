@@ -16,9 +16,13 @@ protected:
         InputFixture::SetUp();
         seed.level = 4;
     }
+    // The records of one kind; without a kind, all but the timer's handovers at the page's
+    // start (the fixture's machines report 0, the panel has 30).
     std::vector<change_log::Record> records(const QString& what = {}) const {
         if (!QFile::exists(path(QStringLiteral("Parameter/ChangeLog.db")))) return {};
-        return change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, what);
+        auto r = change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, what);
+        if (what.isEmpty()) std::erase_if(r, [](const auto& record) { return record.what == change_log::what::timerHandover; });
+        return r;
     }
     // The readback check polled until it ends (each poll is one tick of its timer).
     void pollReadback() {
@@ -126,7 +130,10 @@ TEST_F(ChangeLog, AFailedWriteIsRecordedAsNotSentAndNotChecked) {
     // The machine whose write went through is recorded and checked as such.
     EXPECT_EQ(r[1].sent, true);
     EXPECT_EQ(r[1].taken, true);
-    EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the write's own box only
+    // The write's own box only, naming the machine and the value that was not sent.
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0], dataLinkMessage() + "\nDowntime timer '45' was not sent to machine M1 (1): Variable '" +
+                              timerOf(1) + "' cannot be written");
 }
 
 TEST_F(ChangeLog, ABrandRequestThatFailsLeavesTheOtherRequestsValuesSentAndChecked) {
@@ -149,7 +156,9 @@ TEST_F(ChangeLog, ABrandRequestThatFailsLeavesTheOtherRequestsValuesSentAndCheck
     }
 }
 
-TEST_F(ChangeLog, AnIniFileThatCannotBeStoredLeavesTheMachinesRecordsSentAndTaken) {
+// The panel's store comes first: a value that it could not store is sent to no machine, and
+// recorded so.
+TEST_F(ChangeLog, AnIniFileThatCannotBeStoredSendsNothingAndRecordsTheValuesAsNotSent) {
     showNoting();
     const QString ini = path(QStringLiteral("Parameter/Program.ini"));
     QFile::remove(ini);
@@ -157,13 +166,52 @@ TEST_F(ChangeLog, AnIniFileThatCannotBeStoredLeavesTheMachinesRecordsSentAndTake
     timerTo45();
     key(10);
     pollReadback();
-    EXPECT_EQ(boxes(), QStringList{dataLinkMessage()});  // the INI store's box
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("Downtime timer '45' was not sent: '" + ini + "' could not be written (Is a directory)"))
+        << boxes()[0].toStdString();
+    EXPECT_EQ(server().variable(timerOf(1)).toDouble(), 30);
+    EXPECT_EQ(server().variable(timerOf(2)).toDouble(), 30);
     const auto r = records("timer");
     ASSERT_EQ(r.size(), 2u);
     for (const auto& record : r) {
-        EXPECT_EQ(record.sent, true) << record.machine;
-        EXPECT_EQ(record.taken, true) << record.machine;
+        EXPECT_EQ(record.newValue, "45");
+        EXPECT_EQ(record.sent, false) << record.machine;
+        EXPECT_FALSE(record.taken.has_value()) << record.machine;
     }
+}
+
+// The timer as the page hands it over at its start, and a change that a machine reports
+// later, set elsewhere on the line: each in a record of its own kind, saying from where.
+TEST_F(ChangeLog, TheStartsHandoverAndAChangeFromTheLineAreRecordedAsSuch) {
+    showNoting();
+    auto handed = records(change_log::what::timerHandover);
+    ASSERT_EQ(handed.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_EQ(handed[n - 1].machine, n);
+        EXPECT_EQ(handed[n - 1].value, timerOf(n));
+        EXPECT_EQ(handed[n - 1].oldValue, "0");
+        EXPECT_EQ(handed[n - 1].newValue, "30");
+        EXPECT_EQ(handed[n - 1].sent, true);
+    }
+
+    server().setVariable(timerOf(2), Variant(int16_t{47}));  // the machine's own screen
+    QStringList written;
+    server().variableWritten = [&](const QString& name, const Variant&) { written << name; };
+    page->TimerZyklus_Timer();
+    page->TimerZyklus_Timer();
+    server().variableWritten = nullptr;
+    EXPECT_EQ(page->SollwertZahl(7)->Text().trimmed(), QStringLiteral("47"));
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=47\r\n")));
+    EXPECT_EQ(written.count(timerOf(1)), 0);  // taking it over writes to no machine
+    const auto r = records(change_log::what::timerFromLine);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].machine, 2);
+    EXPECT_EQ(r[0].value, timerOf(2));
+    EXPECT_EQ(r[0].oldValue, "30");
+    EXPECT_EQ(r[0].newValue, "47");
+    EXPECT_EQ(r[0].sent, true);  // stored as the panel's own
+    EXPECT_EQ(records(change_log::what::timerHandover).size(), 2u);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 }
 
 TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {

@@ -46,11 +46,15 @@ TEST_F(Input, TimerTouchMaskOkKeyTenWritesEveryMachineAndTheIniAndTheNextTickSho
     EXPECT_EQ(page.Fußzeile->TastenNummer(10), 1110);
     EXPECT_TRUE(page.Fußzeile->TastenFreigabe(1));
 
-    // The next tick reads the INI file and hands the value on.
-    server().setVariable(timerOf(1), Variant(int16_t{0}));
+    // The next tick shows the INI file's value and writes nothing; a timer that a machine
+    // reports changed afterwards was set elsewhere on the line: the page takes it over.
     page.TimerZyklus_Timer();
     EXPECT_EQ(page.SollwertZahl(7)->Text().trimmed(), QStringLiteral("45"));
-    EXPECT_EQ(server().variable(timerOf(1)).toDouble(), 45);
+    server().setVariable(timerOf(1), Variant(int16_t{50}));
+    page.TimerZyklus_Timer();
+    EXPECT_EQ(page.SollwertZahl(7)->Text().trimmed(), QStringLiteral("50"));
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=50\r\n")));
+    EXPECT_EQ(server().variable(timerOf(2)).toDouble(), 45);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
     EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
 }
@@ -453,7 +457,7 @@ TEST_F(Input, TheCyclicRefreshWritesTheBoundTimerVariableOnlyOnAChange) {
     page.TimerZyklus_Timer();
     page.TimerZyklus_Timer();
     EXPECT_EQ(written.count(ProcessVariable::sollwertZahl7()), 0);
-    EXPECT_EQ(written.count(timerOf(1)), 2);  // every machine still gets it each time
+    EXPECT_EQ(written.count(timerOf(1)), 0);  // the machines have it since the page's start
     writeText(QStringLiteral("Parameter/Program.ini"),
               QStringLiteral("[Project]\r\nManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=31\r\n"));
     page.TimerZyklus_Timer();

@@ -20,6 +20,8 @@ using namespace presets_test;
 
 namespace {
 
+const QString kSwitchVariable = QStringLiteral("parameter<.bde_manueller_stillstand>");
+
 class Writing : public PageFixture {
 protected:
     // Shows the page, stops its timer and notes from here on the data links created, their
@@ -131,15 +133,17 @@ TEST_P(WritingRows, EachChangedRowGoesToItsDestinations) {
         EXPECT_EQ(server().variable(ProcessVariable::bdeManuellerStillstand()), Variant(true));
     }
 
-    // Unchanged, the timer row is read back from the INI file and handed to the machines;
-    // changed, the field's value goes to them.
+    // Changed, the field's value goes to the machines, in the type they report (Integer);
+    // unchanged, the timer row is read back from the INI file and the machines, which have it
+    // since the page's start, get nothing.
     QStringList expectedTimers;
-    for (int n = 1; n <= std::min<int>(c.machines, 5); ++n) expectedTimers << timerOf(n);
+    if (c.timerWritten)
+        for (int n = 1; n <= std::min<int>(c.machines, 5); ++n) expectedTimers << timerOf(n);
     EXPECT_EQ(writtenNames(QStringLiteral("Ch1.")), expectedTimers);
-    const Variant timerValue = c.timerWritten ? Variant(int16_t{45}) : Variant(QStringLiteral("30"));
     for (const auto& w : written) {
         if (w.name.startsWith(QLatin1String("Ch1."))) {
-            EXPECT_EQ(w.value, timerValue) << w.name.toStdString();
+            EXPECT_EQ(w.value, Variant(int16_t{45})) << w.name.toStdString();
+            EXPECT_EQ(w.value.typeName(), QStringLiteral("Integer"));
         }
     }
 
@@ -197,15 +201,17 @@ struct FailureCase {
     std::set<int> rows;
     // Breaks something after the change is pending: the server, the page, the INI file's path.
     std::function<void(EmbeddedServer&, Tessaro&, const QString&)> breakIt;
-    QStringList boxes;                      // the message boxes, in order
+    QStringList boxes;                      // the message boxes in order: what each one holds
     QString ini;                            // "Parameter\Program.ini" afterwards
     QStringList switchAndTimers;            // variables written by the write
+    QString brandShown = QStringLiteral("BB");  // row 1 afterwards
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class WritingFails : public Writing, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(WritingFails, EachFailingStatementShowsItsBoxAndTheRestIsStillWritten) {
+// Each box keeps the data link's text and adds which value was not sent and why.
+TEST_P(WritingFails, EachFailingStatementShowsItsBoxWithItsCauseAndTheRestIsStillWritten) {
     const FailureCase& c = GetParam();
     seed.machines = 7;  // machines 6 and 7 have no designation on the page
     Tessaro& page = showPage();
@@ -214,21 +220,29 @@ TEST_P(WritingFails, EachFailingStatementShowsItsBoxAndTheRestIsStillWritten) {
 
     page.WerteSchreiben();
 
-    EXPECT_EQ(boxes(), c.boxes);
+    ASSERT_EQ(boxes().size(), c.boxes.size()) << boxes().join('|').toStdString();
+    for (int i = 0; i < c.boxes.size(); ++i) {
+        if (!c.boxes[i].startsWith(QLatin1String("Ini Save"))) {
+            EXPECT_TRUE(boxes()[i].startsWith(dataLinkMessage() + QLatin1Char('\n'))) << boxes()[i].toStdString();
+        }
+        EXPECT_TRUE(boxes()[i].contains(c.boxes[i])) << boxes()[i].toStdString() << " lacks " << c.boxes[i].toStdString();
+    }
     EXPECT_EQ(programIni(), c.ini);
     QStringList names = writtenNames(ProcessVariable::bdeManuellerStillstand());
     if (c.rows.count(7)) names += writtenNames(QStringLiteral("Ch1."));
     EXPECT_EQ(names, c.switchAndTimers);
-    // Nothing is retried, and the page is back to normal all the same.
+    // Nothing is retried, and the page is back to normal all the same; a brand that did not
+    // reach the machine is not shown as the machine's.
     for (int row = 1; row <= 7; ++row) EXPECT_FALSE(page.state().ZeileGeändert(row)) << row;
-    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BB"));
+    EXPECT_EQ(page.Sollwert(1)->Text(), c.brandShown);
     EXPECT_EQ(page.Fußzeile->TastenNummer(10), 1110);
     EXPECT_TRUE(page.TimerZyklus.Enabled());
 }
 
-// A full disk while the switch and the timer are stored: neither entry is taken for written,
-// each shows its box, and the file keeps what it held (the values are on the machine).
-TEST_F(Writing, AFullDiskShowsTheBoxesAndKeepsTheFile) {
+// A full disk while the switch and the timer are stored: neither entry is stored, so neither
+// is sent; each shows its box with the file and the system's reason, and the file keeps what
+// it held.
+TEST_F(Writing, AFullDiskShowsTheBoxesSendsNothingAndKeepsTheFile) {
     seed.machines = 2;
     Tessaro& page = showPage();
     pend(page, {5, 7});
@@ -237,12 +251,19 @@ TEST_F(Writing, AFullDiskShowsTheBoxesAndKeepsTheFile) {
         const child_process::FileSizeLimit fullDisk(16);
         page.WerteSchreiben();
     }
-    EXPECT_EQ(boxes(), QStringList(2, dataLinkMessage()));
+    const QString cause = QStringLiteral("'%1' could not be written (File too large)").arg(path(QStringLiteral("Parameter/Program.ini")));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0], dataLinkMessage() + "\nManual downtime reasons 'True' was not sent: " + cause);
+    EXPECT_EQ(boxes()[1], dataLinkMessage() + "\nDowntime timer '45' was not sent: " + cause);
     EXPECT_EQ(programIni(), kProgramIni);
-    // No temporary file is left beside it (the change log has a file of its own).
+    EXPECT_TRUE(writtenNames(QStringLiteral("Ch1.")).isEmpty());
+    EXPECT_TRUE(writtenNames(kSwitchVariable).isEmpty());
+    // The field shows the stored value again, which the machines have.
+    EXPECT_EQ(page.SollwertZahl(7)->Value(), Variant(QStringLiteral("30")));
+    // No temporary file is left beside it (the change log has files of its own).
     QStringList files = QDir(path(QStringLiteral("Parameter"))).entryList(QDir::Files);
-    files.removeAll(QStringLiteral("ChangeLog.db"));
-    EXPECT_EQ(files, QStringList{"Program.ini"});
+    EXPECT_TRUE(files.contains(QStringLiteral("Program.ini")));
+    for (const QString& f : files) EXPECT_FALSE(f.startsWith(QLatin1String("Program.ini."))) << f.toStdString();
 }
 
 const QString kIniSwitchOn = QString(kProgramIni).replace(QStringLiteral("Reasons=false"), QStringLiteral("Reasons=true"));
@@ -253,41 +274,55 @@ const QStringList kFiveTimers{"Ch1.M1_T_zyk_fehler<.mM1_md_timer>", "Ch1.M2_T_zy
                               "Ch1.M3_T_zyk_fehler<.mM3_md_timer>", "Ch1.M4_T_zyk_fehler<.mM4_md_timer>",
                               "Ch1.M5_T_zyk_fehler<.mM5_md_timer>"};
 const QString kSwitch = QStringLiteral("parameter<.bde_manueller_stillstand>");
-
-QStringList times(int n) { return QStringList(n, dataLinkMessage()); }
+const QString kCompanyNotSent = QStringLiteral("Company 'Company B' was not sent: ");
+const QString kBrandNotSent = QStringLiteral("Brand short 'BB' was not sent: ");
+QString timerNotSentTo(const QString& machine) {
+    return QStringLiteral("Downtime timer '45' was not sent to machine %1: ").arg(machine);
+}
+const QString kSubscript = QStringLiteral("Subscript out of range");
+const QString kUnavailable = QStringLiteral("The process-data server is not available");
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WritingFails,
     ::testing::Values(
         // Machines 6 and 7: one box each; machines 1 to 5 are written.
-        FailureCase{"MoreThanFiveMachines", {7}, [](Server&, Tessaro&, const QString&) {}, times(2), kIniTimer45,
-                    kFiveTimers},
-        // No data link: one box per request; the other rows are still written.
+        FailureCase{"MoreThanFiveMachines", {7}, [](Server&, Tessaro&, const QString&) {},
+                    {timerNotSentTo("6") + kSubscript, timerNotSentTo("7") + kSubscript}, kIniTimer45, kFiveTimers},
+        // No data link: one box per request; the other rows are still written; the brand rows
+        // show what the machine reports.
         FailureCase{"NoDataLink", {1, 5},
-                    [](Server&, Tessaro&, const QString&) { componentFactories().dataLink = nullptr; }, times(2),
-                    kIniSwitchOn, {kSwitch}},
+                    [](Server&, Tessaro&, const QString&) { componentFactories().dataLink = nullptr; },
+                    {kCompanyNotSent + "Can't create object", kBrandNotSent + "Can't create object"}, kIniSwitchOn,
+                    {kSwitch}, QStringLiteral("BA")},
         FailureCase{"ServerRefusesTheRequests", {1, 5}, [](Server& s, Tessaro&, const QString&) { s.failSendData(); },
-                    times(2), kIniSwitchOn, {kSwitch}},
-        // The server gone: both requests and every variable write fail, the INI file is written.
+                    {kCompanyNotSent, kBrandNotSent}, kIniSwitchOn, {kSwitch}, QStringLiteral("BA")},
+        // The server gone: both requests and every variable write fail, the INI file is written;
+        // the brand rows keep the unsent brand, grey (the machine's report cannot be read).
         FailureCase{"ServerUnavailable", {1, 5, 7},
-                    [](Server& s, Tessaro&, const QString&) { s.setUnavailable(true); }, times(2 + 1 + 7), kIniBoth, {}},
+                    [](Server& s, Tessaro&, const QString&) { s.setUnavailable(true); },
+                    {kCompanyNotSent + kUnavailable, kBrandNotSent + kUnavailable,
+                     "Manual downtime reasons 'True' was not sent: " + kUnavailable, timerNotSentTo("M1 (1)") + kUnavailable,
+                     timerNotSentTo("M2 (2)") + kUnavailable, timerNotSentTo("M3 (3)"), timerNotSentTo("M4 (4)"),
+                     timerNotSentTo("M5 (5)"), timerNotSentTo("6") + kSubscript, timerNotSentTo("7") + kSubscript},
+                    kIniBoth, {}},
         FailureCase{"SwitchVariableRefused", {5}, [](Server& s, Tessaro&, const QString&) { s.failWrite(kSwitch); },
-                    times(1), kIniSwitchOn, {}},
-        // An INI file that cannot be written: the values are on the machine, but each entry
-        // that was not stored shows its box.
+                    {"Manual downtime reasons 'True' was not sent: Variable '" + kSwitch + "' cannot be written"},
+                    kIniSwitchOn, {}},
+        // An INI file that cannot be written: neither value is stored, so neither is sent.
         FailureCase{"ProgramIniNotWritable", {5, 7},
                     [](Server&, Tessaro&, const QString& ini) {
                         QFile::remove(ini);
                         QDir().mkpath(ini);
                     },
-                    times(2 + 2), QString(), QStringList{kSwitch} + kFiveTimers},
-        // A timer value that cannot be stored keeps the stored one; both messages are shown.
+                    {"Manual downtime reasons 'True' was not sent: ", "Program.ini' could not be written (Is a directory)"},
+                    QString(), {}},
+        // A timer value that cannot be stored keeps the stored one and is not sent.
         FailureCase{"TimerOfAnUnstorableType", {7},
                     [](Server&, Tessaro& page, const QString&) {
                         page.SollwertZahl(7)->setValue(Variant::other(QStringLiteral("Object")));
                     },
-                    times(2) + QStringList{QStringLiteral("Ini Save:  wrong data type")} + times(1), kProgramIni,
-                    kFiveTimers}),
+                    {QStringLiteral("Ini Save:  wrong data type"), QStringLiteral("was not sent: the value cannot be stored")},
+                    kProgramIni, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
