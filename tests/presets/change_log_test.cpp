@@ -240,7 +240,9 @@ TEST_F(ChangeLog, ReadbackOffRecordsAtOnceAndASwitchIsRecordedUnchecked) {
 TEST_F(ChangeLog, ALogThatCannotBeWrittenIsReportedOnceAndTheWritesGoOn) {
     files.programIni += QStringLiteral("[ChangeLog]\r\nReadbackMs=0\r\n");
     showNoting();
-    // A folder where the log should be: SQLite cannot open it; the INI file stays writable.
+    // A folder where the log should be (the log of the start's handovers taken away first):
+    // SQLite cannot open it; the INI file stays writable.
+    QFile::remove(path(QStringLiteral("Parameter/ChangeLog.db")));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Parameter/ChangeLog.db"))));
     for (int value : {45, 46}) {
         touch(page->SollwertZahl(7));
