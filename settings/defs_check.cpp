@@ -62,8 +62,33 @@ void checkColumns(Database& db, std::vector<DefsFinding>& findings) {
     }
 }
 
+// The definition that a row holds, as an integrator finds it in the table, which shows no row
+// numbers: "machine type 0, var_name 'timer', offset 1".
+QString definitionOf(const DatabaseRow& row) {
+    const auto text = [&](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        if (!row.has(name)) return QStringLiteral("?");
+        const Variant& v = row.value(name);
+        if (v.isNull()) return QStringLiteral("NULL");
+        QString out = QStringLiteral("?");
+        silently([&] { out = v.toString(); });
+        return out;
+    };
+    return QStringLiteral("machine type %1, var_name '%2', offset %3")
+        .arg(text("machine_type"), text("var_name"), text("offset_or_bitno"));
+}
+
 // One row: every value read as the loader reads it, then the rules.
 void checkRow(const DatabaseRow& row, int64_t rowid, std::vector<DefsFinding>& findings) {
+    const std::size_t first = findings.size();
+    struct Label {  // every finding of the row names its definition, however checkRow returns
+        std::vector<DefsFinding>& findings;
+        std::size_t first;
+        QString definition;
+        ~Label() {
+            for (std::size_t i = first; i < findings.size(); ++i) findings[i].definition = definition;
+        }
+    } label{findings, first, definitionOf(row)};
     PresetDef d;
     bool complete = true;
     auto read = [&](const char* column, auto& field) {
@@ -152,11 +177,13 @@ std::vector<DefsFinding> checkPresetDefsTable(const QString& fullFileName) {
 
     // Machine type -> page definition name -> rows that the page's lookup would find.
     std::map<QString, std::map<QString, std::vector<int64_t>>> found;
+    std::map<int64_t, QString> definitions;  // rowid -> its definition
     found[QStringLiteral("0")];
     db.query("SELECT PRESET_DEFS.rowid, PRESET_DEFS.* FROM PRESET_DEFS ORDER BY PRESET_DEFS.rowid", {},
              [&](const DatabaseRow& row) {
                  const auto rowid = static_cast<int64_t>(row.value(0).toDouble());
                  checkRow(row, rowid, findings);
+                 definitions[rowid] = definitionOf(row);
                  if (!row.has(QStringLiteral("machine_type")) || !row.has(QStringLiteral("var_name"))) return;
                  const Variant& type = row.value(QStringLiteral("machine_type"));
                  const Variant& name = row.value(QStringLiteral("var_name"));
@@ -183,7 +210,8 @@ std::vector<DefsFinding> checkPresetDefsTable(const QString& fullFileName) {
                                                                       "times (rows %4); the page takes the last")
                                                            .arg(type, page)
                                                            .arg(it->second.size())
-                                                           .arg(rows.join(QStringLiteral(", ")))});
+                                                           .arg(rows.join(QStringLiteral(", "))),
+                                    definitions[it->second.back()]});
             }
         }
     }

@@ -27,11 +27,13 @@ void reportPresetRuleBreaks(const Procedure& p, const PresetDef& definition);
 // Forgets which definitions were reported (with the table's reset).
 void resetPresetRuleReports();
 
-// One finding of the whole check: the row it concerns (0 for the table as a whole) and what
-// is wrong, in English.
+// One finding of the whole check: the row it concerns (0 for the table as a whole), what is
+// wrong, in English, and the definition of that row ("machine type 0, var_name 'timer',
+// offset 1"; empty for the table as a whole).
 struct DefsFinding {
     int64_t row = 0;
     QString text;
+    QString definition;
 };
 
 // Checks the table PRESET_DEFS of a definitions database (full file name): the columns that

@@ -56,7 +56,9 @@ Commands:
                                   them, abs_min <= Min <= Max <= abs_max, Pass 0 to 5, and
                                   the page's definitions wechsel, manuell and timer (offset
                                   0) once for machine type 0 and every type in the table.
-                                  Prints one finding a line ("row N: ..."). Exit 0 when
+                                  Prints one finding a line, naming the row and its
+                                  definition ("row N (machine type T, var_name 'V',
+                                  offset O): ..."). Exit 0 when
                                   there is none, 1 with findings or an unreadable table.
   brands export FILE.csv          Write the brand table (Parameter\Brand.mdb) to FILE.csv:
                                   UTF-8, a header line BrandNameShort;BrandNameLong;

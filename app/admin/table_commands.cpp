@@ -116,7 +116,10 @@ int defsCheck(const QString& database, const AdminOutput& output) {
         return 1;
     }
     for (const DefsFinding& f : findings) {
-        output.out(f.row > 0 ? QStringLiteral("row %1: %2").arg(f.row).arg(f.text) : f.text);
+        // The definition beside its row: the table that an integrator edits shows no row numbers.
+        const QString where = f.definition.isEmpty() ? QStringLiteral("row %1").arg(f.row)
+                                                     : QStringLiteral("row %1 (%2)").arg(f.row).arg(f.definition);
+        output.out(visible_text::escaped(f.row > 0 ? where + QStringLiteral(": ") + f.text : f.text));
     }
     if (findings.empty()) {
         output.err(QStringLiteral("no findings"));

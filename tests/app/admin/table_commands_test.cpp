@@ -21,17 +21,17 @@ TEST_F(Tables, DefsCheckPassesAGoodTableAndListsEachBrokenRule) {
         const char* finding;
     };
     const Case cases[] = {
-        {"(0, 'x', 1, 5, 10, 4, 8, 1)", "row 5: Min 4 < abs_min 5"},
-        {"(0, 'x', 1, 0, 10, 8, 4, 1)", "row 5: Max 4 < Min 8"},
-        {"(0, 'x', 1, 0, 10, 4, 12, 1)", "row 5: abs_max 10 < Max 12"},
-        {"(0, 'x', 1, 0, 10, 4, 8, 6)", "row 5: Pass 6 ∉ 0…5"},
-        {"(0, 'x', 1, 0, 10, 4, 8, -1)", "row 5: Pass -1 ∉ 0…5"},
-        {"(0, 'x', 1, 0, 10, 'viel', 8, 1)", "row 5: Min 'viel' can not be read as a number"},
-        {"(0, 'x', 1, 0, 10, 4, 8, 70000)", "row 5: Pass '70000' can not be read as a 16-bit integer"},
-        {"(0, '', 1, 0, 10, 4, 8, 1)", "row 5: var_name is empty"},
-        {"(NULL, 'x', 1, 0, 10, 4, 8, 1)", "row 5: machine_type is empty"},
+        {"(0, 'x', 1, 5, 10, 4, 8, 1)", "row 5 (machine type 0, var_name 'x', offset 1): Min 4 < abs_min 5"},
+        {"(0, 'x', 1, 0, 10, 8, 4, 1)", "row 5 (machine type 0, var_name 'x', offset 1): Max 4 < Min 8"},
+        {"(0, 'x', 1, 0, 10, 4, 12, 1)", "row 5 (machine type 0, var_name 'x', offset 1): abs_max 10 < Max 12"},
+        {"(0, 'x', 1, 0, 10, 4, 8, 6)", "row 5 (machine type 0, var_name 'x', offset 1): Pass 6 ∉ 0…5"},
+        {"(0, 'x', 1, 0, 10, 4, 8, -1)", "row 5 (machine type 0, var_name 'x', offset 1): Pass -1 ∉ 0…5"},
+        {"(0, 'x', 1, 0, 10, 'viel', 8, 1)", "row 5 (machine type 0, var_name 'x', offset 1): Min 'viel' can not be read as a number"},
+        {"(0, 'x', 1, 0, 10, 4, 8, 70000)", "row 5 (machine type 0, var_name 'x', offset 1): Pass '70000' can not be read as a 16-bit integer"},
+        {"(0, '', 1, 0, 10, 4, 8, 1)", "row 5 (machine type 0, var_name '', offset 1): var_name is empty"},
+        {"(NULL, 'x', 1, 0, 10, 4, 8, 1)", "row 5 (machine type NULL, var_name 'x', offset 1): machine_type is empty"},
         {"(2, 'timer', 0, 0, 10, 4, 8, 1)", "machine type 2: definition 'wechsel' (offset 0) is missing"},
-        {"(0, 'TIMER', 0, 0, 10, 4, 8, 1)", "row 5: machine type 0: definition 'timer' (offset 0) is there 2 times"},
+        {"(0, 'TIMER', 0, 0, 10, 4, 8, 1)", "row 5 (machine type 0, var_name 'TIMER', offset 0): machine type 0: definition 'timer' (offset 0) is there 2 times"},
     };
     for (const Case& c : cases) {
         defs((std::string(goodDefs) + ", " + c.rows).c_str());
