@@ -58,6 +58,7 @@ void Tessaro::StaticVantic_OnNewData() {
     });
     bool ok = false;
     schritt([&] { ok = brauchbar(antwort, erfolg); });  // a failing test counts as unusable
+    noteBrandReply(0, antwort, ok);
     if (ok) {
         zeile(3, [&] { return antwort.array().at({0, 0}).toString(); });
     } else {
@@ -72,6 +73,7 @@ void Tessaro::StaticVantic_OnNewData() {
     });
     ok = false;
     schritt([&] { ok = brauchbar(antwort, erfolg); });
+    noteBrandReply(1, antwort, ok);
     if (ok) {
         zeile(1, [&] { return antwort.array().at({1, 0}).toString(); });
         zeile(2, [&] { return antwort.array().at({0, 0}).toString(); });

@@ -287,6 +287,13 @@ private:
     // A touch on a disabled row of the page reaches the page itself: say why it did nothing.
     void refuseDisabledChild(QWidget* child);
 
+    // --- The brand replies checked (brand_reply_check.cpp) ---
+    // Called by the data-link handler with each group's reply (0 company, 1 brand) and
+    // whether it filled its rows: an empty or unusable cell is reported once per incident.
+    void noteBrandReply(int group, const Variant& reply, bool usable);
+    QString brandFaultCell_;           // the cell named in this handler's run
+    bool brandFaultReported_ = false;  // the incident has been reported
+
     // Key pictures as the INI file names them: key 3's stem (the level and width are added),
     // keys 4 and 6 below the highest level.
     QString keyThreeStem_;

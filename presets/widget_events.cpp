@@ -150,9 +150,13 @@ void Tessaro::IniEingabe_LostFocus() {
 void Tessaro::EingabeZeile_Ende(QString& text) {
     Procedure p{"EingabeZeile_Ende"};
     const int16_t k = AktivesFeld;
+    // Green marks a typed value not yet taken into the list: a line ended with its start
+    // text (ESC, or Enter without an edit) leaves the row's colour as it was.
+    bool changed = true;
+    p([&] { changed = Sollwert(k)->Text() != text; });
     p([&] { Sollwert(k)->setText(text); });
     p([&] { Sollwert(k)->setBackColor(kLightGrey); });
-    p([&] { Sollwert(k)->setForeColor(kGreen); });
+    if (changed) p([&] { Sollwert(k)->setForeColor(kGreen); });
     p([&] { EingabeZeile->setVisible(false); });
     p([&] { Tastatur->setVisible(false); });
     ZeileneingabeAktiv = false;

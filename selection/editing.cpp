@@ -12,6 +12,8 @@ void Selection::NeuAufnehmen_Click() {
     if (Anzahl >= kListCapacity) return;
     p([&] { Anzahl = addInteger(Anzahl, 1); });
     p([&] { Liste(Anzahl) = NeuerSatz; });
+    // The host's values are in the list now, as after an overwrite: it shows them black.
+    p([&] { events.AllesSchwarz(); });
     Gewaehlt = Anzahl;
     // The new brand is the last one: it stands in the last filled row.
     p([&] { placePage(*this); });

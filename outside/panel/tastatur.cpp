@@ -1,9 +1,11 @@
 #include "outside/panel/tastatur.h"
 
 #include "outside/kit/ansi_codes.h"
+#include "outside/kit/language_table.h"
 #include "outside/panel/touch_key.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -28,20 +30,33 @@ const std::vector<std::vector<Layout>> kLayout = {
      {'4', '$', 1, nullptr}, {'5', '%', 1, nullptr}, {'6', 254, 1, nullptr}, {'7', '/', 1, nullptr},
      {'8', '(', 1, nullptr}, {'9', ')', 1, nullptr}, {'0', '=', 1, nullptr}, {223, '?', 1, nullptr},
      {180, '`', 1, nullptr}, {1008, 0, 2, "\u2190"}},
-    {{1027, 0, 1.5, "Esc"}, {'q', 'Q', 1, nullptr}, {'w', 'W', 1, nullptr}, {'e', 'E', 1, nullptr},
+    {{1027, 0, 1.5, nullptr}, {'q', 'Q', 1, nullptr}, {'w', 'W', 1, nullptr}, {'e', 'E', 1, nullptr},
      {'r', 'R', 1, nullptr}, {'t', 'T', 1, nullptr}, {'z', 'Z', 1, nullptr}, {'u', 'U', 1, nullptr},
      {'i', 'I', 1, nullptr}, {'o', 'O', 1, nullptr}, {'p', 'P', 1, nullptr}, {252, 220, 1, nullptr},
-     {'+', '*', 1, nullptr}, {1013, 0, 1.5, "Enter"}},
-    {{kCaps, 0, 1.75, "Caps"}, {'a', 'A', 1, nullptr}, {'s', 'S', 1, nullptr}, {'d', 'D', 1, nullptr},
+     {'+', '*', 1, nullptr}, {1013, 0, 1.5, nullptr}},
+    {{kCaps, 0, 1.75, nullptr}, {'a', 'A', 1, nullptr}, {'s', 'S', 1, nullptr}, {'d', 'D', 1, nullptr},
      {'f', 'F', 1, nullptr}, {'g', 'G', 1, nullptr}, {'h', 'H', 1, nullptr}, {'j', 'J', 1, nullptr},
      {'k', 'K', 1, nullptr}, {'l', 'L', 1, nullptr}, {246, 214, 1, nullptr}, {228, 196, 1, nullptr},
-     {'#', '\'', 1, nullptr}, {2013, 0, 1.25, "Entf"}},
+     {'#', '\'', 1, nullptr}, {2013, 0, 1.25, nullptr}},
     {{kShift, 0, 1.25, "\u21E7"}, {'<', '>', 1, nullptr}, {'y', 'Y', 1, nullptr}, {'x', 'X', 1, nullptr},
      {'c', 'C', 1, nullptr}, {'v', 'V', 1, nullptr}, {'b', 'B', 1, nullptr}, {'n', 'N', 1, nullptr},
      {'m', 'M', 1, nullptr}, {',', ';', 1, nullptr}, {'.', ':', 1, nullptr}, {'-', '_', 1, nullptr},
      {kShift, 0, 2.75, "\u21E7"}},
-    {{2011, 0, 1.5, "Pos1"}, {2014, 0, 1.5, "Ende"}, {' ', 0, 7.5, " "}, {kAltGr, 0, 1.5, "AltGr"},
+    {{2011, 0, 1.5, nullptr}, {2014, 0, 1.5, nullptr}, {' ', 0, 7.5, " "}, {kAltGr, 0, 1.5, nullptr},
      {2020, 0, 1.5, "\u25C0"}, {2022, 0, 1.5, "\u25B6"}},
+};
+
+// The named keys' captions: shared panel texts of the language table, English where it has
+// none (the keys' own layout stays German).
+struct Named {
+    int16_t code;
+    const char* key;
+    const char* english;
+};
+constexpr Named kNamed[] = {
+    {1027, "Standard.16020", "Esc"},  {1013, "Standard.16021", "Enter"}, {kCaps, "Standard.16022", "Caps"},
+    {2013, "Standard.16023", "Del"},  {2011, "Standard.16024", "Home"},  {2014, "Standard.16025", "End"},
+    {kAltGr, "Standard.16026", "AltGr"},
 };
 
 // The third level of the German layout.
@@ -96,7 +111,29 @@ Tastatur::Tastatur(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tast
         }
     }
     showCaptions();
+    showNames();
     layoutKeys();
+    // The named keys follow a change of language (after the change, not inside it).
+    listenerId_ = language::addListener([this] {
+        QTimer::singleShot(0, this, [this] { showNames(); });
+    });
+}
+
+Tastatur::~Tastatur() { language::removeListener(listenerId_); }
+
+void Tastatur::showNames() {
+    for (const Key& k : keys_) {
+        for (const Named& n : kNamed) {
+            if (n.code == k.code) k.widget->setCaption(language::textOr(QString::fromLatin1(n.key), QString::fromUtf8(n.english)));
+        }
+    }
+}
+
+void Tastatur::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page is created before the panel settles its language: the names are looked up
+    // again when the keyboard is shown.
+    showNames();
 }
 
 bool Tastatur::shifted() const { return shift_on_; }

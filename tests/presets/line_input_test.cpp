@@ -158,3 +158,22 @@ TEST_F(LineInput, InChooseModeABrandRowTouchDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The named keys of the on-screen keyboard speak the panel's language: English where the
+// table has no text, the table's text otherwise, and a change of language follows at once.
+TEST_F(LineInput, TheKeyboardsNamedKeysSpeakThePanelsLanguage) {
+    files.languageTable += QStringLiteral("Standard.16023\tDel\tEntf\nStandard.16024\tHome\tPos1\n");
+    Tessaro& page = openLine(1);
+    EXPECT_EQ(page.Tastatur->keyForCode(2013)->caption(), QStringLiteral("Del"));
+    EXPECT_EQ(page.Tastatur->keyForCode(2011)->caption(), QStringLiteral("Home"));
+    EXPECT_EQ(page.Tastatur->keyForCode(2014)->caption(), QStringLiteral("End"));  // no text: English
+    language::setCurrent(QStringLiteral("de"));
+    settle();
+    EXPECT_EQ(page.Tastatur->keyForCode(2013)->caption(), QStringLiteral("Entf"));
+    EXPECT_EQ(page.Tastatur->keyForCode(2011)->caption(), QStringLiteral("Pos1"));
+    EXPECT_EQ(page.Tastatur->keyForCode(2014)->caption(), QStringLiteral("End"));
+}
+
+}  // namespace

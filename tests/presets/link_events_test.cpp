@@ -89,7 +89,8 @@ TEST_P(LinkReplies, EachReplyFillsOrEmptiesItsRows) {
 
     EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(boxes(), QStringList(c.boxes, dataLinkMessage()));
-    EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();
+    // Only the report of an empty or unusable brand cell (brand_reply_test.cpp).
+    for (const RecordedReport& r : reports()) EXPECT_EQ(r.number, 94) << r.description.toStdString();
 }
 
 const QStringList kEmpty{"", "", "", ""};

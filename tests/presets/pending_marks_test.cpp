@@ -84,3 +84,37 @@ TEST_F(PendingMarks, AClosedInputLineTakesNoKeyOfTheOnScreenKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Brand editing: green marks a typed value that is not in the list yet, black one that is
+// (or one the operator did not change).
+TEST_F(PendingMarks, BrandEditingMarksOnlyTypedValuesThatTheListDoesNotHold) {
+    Tessaro& page = showNoting();
+    key(6);
+    touch(page.Sollwert(1));
+    onScreen(1027);  // Escape: nothing typed
+    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BA"));
+    EXPECT_EQ(page.Sollwert(1)->ForeColor(), kBlack);
+    EXPECT_EQ(page.Sollwert(1)->BackColor(), kLightGrey);
+    touch(page.Sollwert(1));
+    onScreen(1013);  // Enter without an edit
+    EXPECT_EQ(page.Sollwert(1)->ForeColor(), kBlack);
+
+    touch(page.Sollwert(1));
+    onScreen('x');
+    onScreen(1013);
+    EXPECT_EQ(page.Sollwert(1)->ForeColor(), kGreen);
+    listButton(page.Selection->NeuAufnehmen);  // now in the list
+    EXPECT_EQ(brandColours(), QList<int32_t>({kBlack, kBlack, kBlack, kBlack}));
+    EXPECT_EQ(page.Selection->state().Liste(3).NameKurz, QStringLiteral("BAx"));
+
+    // Deleting it leaves the page's values as they were: the operator may append them again.
+    listButton(page.Selection->Loeschen);
+    EXPECT_EQ(page.Selection->state().Anzahl, 2);
+    EXPECT_EQ(page.Sollwert(1)->Text(), QStringLiteral("BAx"));
+    listButton(page.Selection->Ok);
+    EXPECT_EQ(storedShortNames(), QStringList({"BA", "BB"}));
+}
+
+}  // namespace

@@ -40,7 +40,8 @@ TEST_F(Editing, AppendPutsTheProposalAtTheEndAndChoosesIt) {
     control().NeuAufnehmen_Click();
     EXPECT_EQ(state().Anzahl, 100);
     EXPECT_EQ(state().Liste(100), kNew);
-    EXPECT_TRUE(log.events.isEmpty());
+    // Each append tells the host that its values are in the list now; the refused one does not.
+    EXPECT_EQ(log.events, QStringList(4, QStringLiteral("AllesSchwarz")));
     EXPECT_TRUE(recorders.log->reports.empty());
 }
 
