@@ -1,6 +1,6 @@
 // The plant link's decoders of bytes from the broker: a topic and its payload as they arrive.
-// Nothing may throw or crash; a payload that is taken encodes again and reads back as the
-// same value; a topic level that is taken encodes again to a level that reads back the same.
+// Nothing may throw or crash; a payload that is taken (as a value, or as a state with time,
+// quality or a bare number in a known type) encodes again and reads back as the same value; a topic level that is taken encodes again to a level that reads back the same.
 //   input: topic \0 payload
 #include "fuzz/fuzz_input.h"
 #include "outside/mqtt/payload.h"
@@ -63,6 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(same(value, back), "value does not read back", encoded);
     } else {
         fuzz::check(!why.isEmpty(), "refused without a reason", p[1]);
+    }
+    // As a state: a typed value (with time and quality) or a bare number in a known type.
+    static const Variant::Kind kinds[] = {Variant::Kind::Empty, Variant::Kind::Integer, Variant::Kind::Long,
+                                          Variant::Kind::Byte, Variant::Kind::Single, Variant::Kind::Double,
+                                          Variant::Kind::String};
+    for (const Variant::Kind& kind : kinds) {
+        plant_link::StateValue state;
+        if (!plant_link::decodeState(p[1], &kind, state, why)) {
+            fuzz::check(!why.isEmpty(), "state refused without a reason", p[1]);
+            continue;
+        }
+        const bool bare = !p[1].trimmed().startsWith('{');
+        fuzz::check(!bare || state.value.kind() == kind, "bare number not in the known type", p[1]);
+        Variant back;
+        fuzz::check(plant_link::decodeValue(plant_link::encodeValue(state.value), back, why) && same(state.value, back),
+                    "state value does not read back", p[1]);
     }
     QJsonObject object;
     plant_link::decodeObject(p[1], object, why);

@@ -13,6 +13,7 @@
 //   - batchMutex guards the news for the user-interface thread and the first gathering.
 #include "outside/mqtt/link_settings.h"
 #include "outside/mqtt/mqtt_link.h"
+#include "outside/mqtt/payload.h"
 #include "outside/mqtt/topics.h"
 #include "values/variant.h"
 
@@ -41,6 +42,7 @@ struct Update {
     Variant value;
     int32_t status = 0;
     QString text;          // for reports
+    StateMark mark;        // for values: the machine's time stamp and quality
 };
 
 struct MqttLink::Shared {
@@ -81,7 +83,7 @@ struct MqttLink::Shared {
     // One connection from attempt to loss; true when the broker accepted it.
     bool connectOnce();
     void push(Update update);
-    void pushReport(const QString& text) { push({Update::Kind::Report, {}, 0, {}, 0, text}); }
+    void pushReport(const QString& text) { push({Update::Kind::Report, {}, 0, {}, 0, text, {}}); }
     // Called by the client library's callbacks.
     void onConnect(int rc);
     void onSubscribed();
@@ -107,7 +109,8 @@ struct MqttLink::Shared {
     bool badTopicsFull = false;
     // Every state topic whose value the user-interface thread keeps, for the life of the
     // link (its maps keep them that long); at most settings.maxStateValues.
-    QSet<QByteArray> stateTopics;
+    // With the kind of each one's last value, which a bare number is taken as.
+    QHash<QByteArray, Variant::Kind> stateTopics;
     bool stateTopicsFull = false;
     QSet<QString> failedCallbacks;
     QString lastFailure;         // the last attempt's failure, reported once until it changes

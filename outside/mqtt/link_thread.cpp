@@ -78,8 +78,8 @@ void MqttLink::Shared::push(Update update) {
 
 void MqttLink::Shared::declareUp() {
     up = true;
-    push({Update::Kind::Status, {}, 0, {}, LinkStatus::connected, {}});
-    push({Update::Kind::Synced, {}, 0, {}, 0, {}});
+    push({Update::Kind::Status, {}, 0, {}, LinkStatus::connected, {}, {}});
+    push({Update::Kind::Synced, {}, 0, {}, 0, {}, {}});
 }
 
 void MqttLink::Shared::run() {
@@ -218,7 +218,7 @@ bool MqttLink::Shared::connectOnce() {
 
     if (stopping) return accepted;
     if (wasUp) {
-        push({Update::Kind::Status, {}, 0, {}, LinkStatus::serverDown, {}});
+        push({Update::Kind::Status, {}, 0, {}, LinkStatus::serverDown, {}, {}});
         pushReport(QStringLiteral("The plant link to %1 is lost; it connects again by itself").arg(settings.address()));
         lastFailure.clear();
     }
@@ -272,7 +272,8 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
     case TopicName::Kind::StateVariable:
     case TopicName::Kind::StateCell: {
         if (!admitted(topic)) return;
-        Variant value;
+        Variant::Kind& kind = stateTopics[topic];
+        StateValue state;
         QString why;
         bool good = false;
         if (payload.isEmpty()) {
@@ -280,7 +281,7 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
             good = true;
         } else {
             try {
-                good = decodeValue(payload, value, why);
+                good = decodeState(payload, &kind, state, why);
             } catch (const std::exception& e) {
                 // A decoder that fails instead of refusing: the same as a refusal.
                 why = describe(e);
@@ -291,10 +292,11 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
             return;
         }
         badTopics.remove(topic);
+        kind = state.value.kind();
         if (name.kind == TopicName::Kind::StateVariable)
-            push({Update::Kind::Variable, name.name, 0, std::move(value), 0, {}});
+            push({Update::Kind::Variable, name.name, 0, std::move(state.value), 0, {}, state.mark});
         else
-            push({Update::Kind::Cell, name.name, name.cell.key(), std::move(value), 0, {}});
+            push({Update::Kind::Cell, name.name, name.cell.key(), std::move(state.value), 0, {}, state.mark});
         return;
     }
     default:
@@ -314,7 +316,7 @@ namespace plant_link {
 bool MqttLink::Shared::admitted(const QByteArray& topic) {
     if (stateTopics.contains(topic)) return true;
     if (stateTopics.size() < static_cast<qsizetype>(settings.maxStateValues)) {
-        stateTopics.insert(topic);
+        stateTopics.insert(topic, Variant::Kind::Empty);
         return true;
     }
     if (!stateTopicsFull) {

@@ -18,6 +18,21 @@
 
 namespace plant_link {
 
+namespace {
+
+// A variable's name, or a sheet key and a cell (a sheet key holds no line end).
+QString markKey(const QString& name) { return name; }
+QString markKey(const QString& sheetKey, uint32_t cellKey) { return sheetKey + u'\n' + QString::number(cellKey); }
+
+void keepMark(QHash<QString, StateMark>& marks, const QString& key, const StateMark& mark) {
+    if (mark.current() && !mark.time.isValid())
+        marks.remove(key);
+    else
+        marks.insert(key, mark);
+}
+
+}  // namespace
+
 MqttLink::MqttLink(LinkSettings settings, std::function<void(const QString& report)> reporter)
     : reported(std::move(reporter)),
       shared_(std::make_shared<Shared>()),
@@ -91,14 +106,30 @@ Variant MqttLink::cell(const QString& sheetKey, CellRef cell) const {
     return sheet->value(cell.key());
 }
 
+StateMark MqttLink::variableMark(const QString& name) const { return marks_.value(markKey(name)); }
+
+StateMark MqttLink::cellMark(const QString& sheetKey, CellRef cell) const {
+    return marks_.value(markKey(sheetKey, cell.key()));
+}
+
 void MqttLink::writeVariable(const QString& name, const Variant& value) {
     if (const auto l = local_.find(name); l != local_.end()) {
         *l = value;
         return;
     }
     QJsonObject command;
+    Variant typed = value;
+    if (const auto reported = variables_.constFind(name); reported != variables_.cend()) {
+        try {
+            typed = inTypeOf(*reported, value);
+        } catch (const Failure& f) {
+            const QString given = value.kind() == Variant::Kind::String ? u'"' + value.toString() + u'"' : value.typeName();
+            throw serverFailure(ServerError::writeFailed, QStringLiteral("Variable '%1' is of type %2 on the line; %3 is none: %4")
+                                                              .arg(name, reported->typeName(), given, f.description()));
+        }
+    }
     try {
-        command = valueObject(value);
+        command = valueObject(typed);
     } catch (const Failure&) {
         throw serverFailure(ServerError::writeFailed,
                             QStringLiteral("Variable '%1' cannot take a value of type %2 over the plant link")
@@ -193,8 +224,10 @@ void MqttLink::drain() {
         switch (u.kind) {
         case Update::Kind::Variable:
             variables_.emplace(u.name, std::move(u.value));  // insert() takes a const reference: it would copy
+            keepMark(marks_, markKey(u.name), u.mark);
             break;
         case Update::Kind::Cell: {
+            keepMark(marks_, markKey(u.name, u.cellKey), u.mark);
             Variant& slot = cells_[u.name][u.cellKey];
             if (!(slot == u.value)) {
                 slot = std::move(u.value);

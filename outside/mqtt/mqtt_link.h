@@ -18,6 +18,7 @@
 //   - listeners hear of changed cells that they watch, once per batch, of the link's status,
 //     and, after each (re)connection, of fresh data.
 #include "outside/mqtt/link_settings.h"
+#include "outside/mqtt/payload.h"
 #include "outside/mqtt/topics.h"
 #include "values/variant.h"
 
@@ -68,6 +69,10 @@ public:
     Variant readVariable(const QString& name) const;
     // A cell as last reported; Empty when never reported.
     Variant cell(const QString& sheetKey, CellRef cell) const;
+    // The machine's time stamp and quality of a variable's or cell's last reported value
+    // (payload.h); good and without time when it gave none or reported nothing.
+    StateMark variableMark(const QString& name) const;
+    StateMark cellMark(const QString& sheetKey, CellRef cell) const;
 
     // --- commands -------------------------------------------------------------------------
     // Publishes the command; raises unavailable while down, writeFailed / sendFailed when the
@@ -98,6 +103,7 @@ private:
     QHash<QString, Variant> local_;
     QHash<QString, Variant> variables_;
     QHash<QString, QHash<uint32_t, Variant>> cells_;
+    QHash<QString, StateMark> marks_;  // only the marks that say more than "good": markKey()
     int32_t status_ = 0;
     bool everSynced_ = false;
     std::vector<LinkListener*> listeners_;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -238,6 +239,130 @@ bool decodeObject(const QByteArray& payload, QJsonObject& object, QString& why) 
 bool decodeValue(const QByteArray& payload, Variant& value, QString& why) {
     QJsonObject object;
     return decodeObject(payload, object, why) && readValueObject(object, value, why);
+}
+
+Variant inTypeOf(const Variant& reported, const Variant& value) {
+    if (value.kind() == reported.kind()) return value;
+    switch (reported.kind()) {
+    case Variant::Kind::Integer: return Variant(value.toInteger());
+    case Variant::Kind::Long: return Variant(value.toLong());
+    case Variant::Kind::Single: return Variant(value.toSingle());
+    case Variant::Kind::Double: return Variant(value.toDouble());
+    case Variant::Kind::Byte: return Variant(value.toByte());
+    case Variant::Kind::Boolean: return Variant(value.toBoolean());
+    case Variant::Kind::String: return Variant(value.toString());
+    default: return value;
+    }
+}
+
+QString qualityName(Quality quality) {
+    switch (quality) {
+    case Quality::good: return QStringLiteral("good");
+    case Quality::uncertain: return QStringLiteral("uncertain");
+    case Quality::bad: return QStringLiteral("bad");
+    }
+    return {};
+}
+
+namespace {
+
+// A JSON number and nothing else, blanks around it allowed.
+bool bareNumber(const QByteArray& payload, double& number) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?)\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(payload));
+    if (!m.hasMatch()) return false;
+    bool ok = false;
+    number = m.captured(1).toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+// A bare number as a value of the kind given; false for a kind that no number is.
+bool bareValue(double n, Variant::Kind kind, Variant& value) {
+    const auto whole = [&](double low, double high) { return n == std::floor(n) && n >= low && n <= high; };
+    switch (kind) {
+    case Variant::Kind::Integer:
+        if (!whole(-32768, 32767)) return false;
+        value = Variant(static_cast<int16_t>(n));
+        return true;
+    case Variant::Kind::Long:
+        if (!whole(INT32_MIN, INT32_MAX)) return false;
+        value = Variant(static_cast<int32_t>(n));
+        return true;
+    case Variant::Kind::Byte:
+        if (!whole(0, 255)) return false;
+        value = Variant(static_cast<uint8_t>(n));
+        return true;
+    case Variant::Kind::Single:
+        if (std::fabs(n) > std::numeric_limits<float>::max()) return false;
+        value = Variant(static_cast<float>(n));
+        return true;
+    case Variant::Kind::Double:
+        value = Variant(n);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString typeOf(Variant::Kind kind) {
+    switch (kind) {
+    case Variant::Kind::Integer: return QStringLiteral("Integer");
+    case Variant::Kind::Long: return QStringLiteral("Long");
+    case Variant::Kind::Single: return QStringLiteral("Single");
+    case Variant::Kind::Double: return QStringLiteral("Double");
+    case Variant::Kind::Byte: return QStringLiteral("Byte");
+    case Variant::Kind::Boolean: return QStringLiteral("Boolean");
+    case Variant::Kind::String: return QStringLiteral("String");
+    case Variant::Kind::Array: return QStringLiteral("Array");
+    case Variant::Kind::Null: return QStringLiteral("Null");
+    default: return QStringLiteral("Empty");
+    }
+}
+
+}  // namespace
+
+bool decodeState(const QByteArray& payload, const Variant::Kind* known, StateValue& state, QString& why) {
+    double n = 0;
+    if (payload.size() <= 64 && bareNumber(payload, n)) {
+        if (!known || *known == Variant::Kind::Empty) {
+            why = QStringLiteral("a bare number is taken only once the variable's type is known; publish a typed value "
+                                 "such as {\"type\":\"Integer\",\"value\":%1}")
+                      .arg(QString::fromLatin1(payload.trimmed()));
+            return false;
+        }
+        if (!bareValue(n, *known, state.value)) {
+            why = QStringLiteral("the bare number %1 is no %2, the variable's type; publish a typed value such as "
+                                 "{\"type\":\"%2\",\"value\":…}")
+                      .arg(QString::fromLatin1(payload.trimmed()), typeOf(*known));
+            return false;
+        }
+        state.mark = {};
+        return true;
+    }
+    QJsonObject object;
+    if (!decodeObject(payload, object, why)) return false;
+    Quality quality = Quality::good;
+    if (const QJsonValue q = object.value(u"quality"); !q.isUndefined()) {
+        const QString text = q.toString();
+        if (text == u"good") quality = Quality::good;
+        else if (text == u"uncertain") quality = Quality::uncertain;
+        else if (text == u"bad") quality = Quality::bad;
+        else {
+            why = QStringLiteral("\"quality\" must be \"good\", \"uncertain\" or \"bad\"");
+            return false;
+        }
+    }
+    QDateTime time;
+    if (const QJsonValue t = object.value(u"time"); !t.isUndefined()) {
+        time = QDateTime::fromString(t.toString(), Qt::ISODateWithMs);
+        if (!time.isValid() || time.timeSpec() == Qt::LocalTime) {
+            why = QStringLiteral("\"time\" must be an ISO 8601 time with its offset, like 2027-01-02T08:15:00.250Z");
+            return false;
+        }
+    }
+    if (!readValueObject(object, state.value, why)) return false;
+    state.mark = {time.isValid() ? time.toUTC() : QDateTime(), quality};
+    return true;
 }
 
 }  // namespace plant_link

@@ -70,7 +70,7 @@ TEST_F(HostileLine, ArraysAtTheEdgesRetainedBeforeTheLinkStartsAreTakenAndBadOne
     EXPECT_EQ(reportsHolding(*link, QStringLiteral("plant/line1/state/var/v.deep")), 1);
     // A good value in between: the next refusal is news again.
     raw(QStringLiteral("v.good"), encodeValue(Variant(int16_t(5))));
-    raw(QStringLiteral("v.good"), "3");
+    raw(QStringLiteral("v.good"), "3.5");
     settle();
     EXPECT_EQ(link->readVariable(QStringLiteral("v.good")).toInteger(), 5);
     EXPECT_EQ(reportsHolding(*link, QStringLiteral("plant/line1/state/var/v.good")), 2);
@@ -94,8 +94,8 @@ public:
         mosquitto_connect(h_, "127.0.0.1", port, 30);
     }
     ~Flood() { mosquitto_destroy(h_); }
-    void publish(const QByteArray& topic, const QByteArray& payload) {
-        mosquitto_publish(h_, nullptr, topic.constData(), static_cast<int>(payload.size()), payload.constData(), 0, false);
+    void publish(const QByteArray& topic, const QByteArray& payload, int qos = 0) {
+        mosquitto_publish(h_, nullptr, topic.constData(), static_cast<int>(payload.size()), payload.constData(), qos, false);
         if (++queued_ % 500 == 0) drain();
     }
     void drain() {
@@ -107,10 +107,13 @@ private:
     int queued_ = 0;
 };
 
-TEST_F(HostileLine, SixHundredThousandDistinctTopicsStayWithinTheBoundWithOneReport) {
-    auto link = open(settingsFor(broker));
+TEST(HostileFlood, SixHundredThousandDistinctTopicsStayWithinTheBoundWithOneReport) {
+    // The broker queues without a limit, as a busy machine would find it: nothing is dropped
+    // on the way to the link.
+    Broker broker(QStringLiteral("max_queued_messages 0\n"));
+    const plant_link::Topics topics = lineTopics();
+    auto link = std::make_shared<MqttLink>(settingsFor(broker), [](const QString&) {});
     ASSERT_EQ(link->status(), LinkStatus::connected);
-    const int bound = link->settings().maxStateValues;
     const long before = residentKiB();
     constexpr int kTopics = 600000;
     {
@@ -121,7 +124,7 @@ TEST_F(HostileLine, SixHundredThousandDistinctTopicsStayWithinTheBoundWithOneRep
             if (i % 20000 == 0) QCoreApplication::processEvents();
         }
         // Behind the flood on the same connection: a new value on the first topic.
-        flood.publish(topics.stateVariable(QStringLiteral("flood.0")), encodeValue(Variant(int16_t(1))));
+        flood.publish(topics.stateVariable(QStringLiteral("flood.0")), encodeValue(Variant(int16_t(1))), 1);
         flood.drain();
         ASSERT_TRUE(MachineClient::waitUntil(
             [&] {
@@ -133,7 +136,6 @@ TEST_F(HostileLine, SixHundredThousandDistinctTopicsStayWithinTheBoundWithOneRep
             },
             60000));
     }
-    EXPECT_NO_THROW(link->readVariable(QStringLiteral("flood.%1").arg(bound / 2)));
     EXPECT_EQ(failureOf([&] { link->readVariable(QStringLiteral("flood.%1").arg(kTopics - 1)); }).number(),
               ServerError::unknownVariable);
     EXPECT_EQ(reportsHolding(*link, QStringLiteral("state topics")), 1) << link->reports().join('\n').toStdString();

@@ -184,7 +184,7 @@ TEST_F(PlantLinkTest, WrongPayloadsAreReportedOnceAndTheLastGoodValueStays) {
         QByteArray payload;
     };
     const std::vector<Case> cases = {
-        {"not JSON", countTopic, "5"},
+        {"a bare number that is no Integer", countTopic, "5.5"},
         {"not JSON either", countTopic, "{\"type\":"},
         {"Integer beyond 16 bits", countTopic, R"({"type":"Integer","value":40000})"},
         {"text for an Integer", countTopic, R"({"type":"Integer","value":"5"})"},
