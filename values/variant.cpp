@@ -242,8 +242,45 @@ bool VariantArray::operator==(const VariantArray& other) const {
 }
 
 bool isNumericText(const QString& text) {
-    double ignored = 0;
-    return parseNumber(text, ignored);
+    // The same test as parseNumber's pattern, scanned by hand: the cyclic refresh asks it of
+    // the timer's text every 500 ms, and a regular expression match costs more than the rest
+    // of the look-up. Blanks and digits are ASCII ones, as the pattern's \s and \d take them.
+    const auto blank = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    };
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && blank(c[i])) ++i;
+    const qsizetype begin = i;
+    if (i < n && (c[i] == QLatin1Char('+') || c[i] == QLatin1Char('-'))) ++i;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9')) ++i;
+        return i - from;
+    };
+    const qsizetype whole = digits();
+    qsizetype fraction = 0;
+    if (i < n && c[i] == QLatin1Char('.')) {
+        ++i;
+        fraction = digits();
+    }
+    if (whole == 0 && fraction == 0) return false;
+    const bool exponent = i < n && (c[i] == QLatin1Char('e') || c[i] == QLatin1Char('E'));
+    if (exponent) {
+        ++i;
+        if (i < n && (c[i] == QLatin1Char('+') || c[i] == QLatin1Char('-'))) ++i;
+        if (digits() == 0) return false;
+    }
+    const qsizetype end = i;
+    while (i < n && blank(c[i])) ++i;
+    if (i != n) return false;
+    // Without an exponent, up to 300 digits are always a finite number.
+    if (!exponent && whole + fraction <= 300) return true;
+    bool ok = false;
+    const double value = QStringView(text).mid(begin, end - begin).toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 QString Str(const Variant& number) {

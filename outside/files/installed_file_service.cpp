@@ -127,12 +127,11 @@ private:
                 std::all_of(before->folders.begin(), before->folders.end(), unchanged)) {
                 return before->path;
             }
-        } else if (isPlain(name)) {
-            QString direct = directName(root, name);
+        } else if (const Direct* direct = directOf(root, name)) {
             struct stat info {};
-            if (::stat(QFile::encodeName(direct).constData(), &info) == 0) {
+            if (::stat(direct->native.constData(), &info) == 0) {
                 if constexpr (!std::is_same_v<Seen, std::nullptr_t>) seen(info);
-                return direct;
+                return direct->full;
             }
         }
         QString relative = name;
@@ -168,6 +167,26 @@ private:
         return path;
     }
 
+    // The exact spelling of a plain name under the root, and its native form for the stat:
+    // made once per name (the cyclic refresh resolves the same name every 500 ms). None for a
+    // name that needs cleaning.
+    struct Direct {
+        QString root;
+        QString full;
+        QByteArray native;
+    };
+    const Direct* directOf(const QString& root, const QString& name) {
+        auto it = direct_.find(name);
+        if (it == direct_.end() || it->root != root) {
+            if (!isPlain(name)) return nullptr;
+            if (direct_.size() >= keptNames && it == direct_.end()) direct_.clear();
+            QString full = directName(root, name);
+            QByteArray native = QFile::encodeName(full);
+            it = direct_.insert(name, Direct{root, std::move(full), std::move(native)});
+        }
+        return &*it;
+    }
+
     // The last resolution of a name that matched another letter case: the folders it listed,
     // with their stamps (none when a listing was not kept), and the full name it gave.
     struct Resolution {
@@ -178,6 +197,7 @@ private:
     static constexpr qsizetype keptNames = 4096;
     FolderListings listings_;
     QHash<QString, Resolution> matched_;
+    QHash<QString, Direct> direct_;
 };
 
 }  // namespace

@@ -25,9 +25,13 @@ inline QString arabisch() { return QStringLiteral("Ch-1.param_client<.arabisch>"
 inline QString bdeManuellerStillstand() { return QStringLiteral("parameter<.bde_manueller_stillstand>"); }
 // The manual downtime timer of the machine with this designation, e.g. for "M1":
 // Ch1.M1_T_zyk_fehler<.mM1_md_timer>.
+// Built in one allocation: the cyclic refresh names five of them every 500 ms.
 inline QString manualDowntimeTimer(const QString& designation) {
-    return QStringLiteral("Ch1.") + designation + QStringLiteral("_T_zyk_fehler<.m") + designation +
-           QStringLiteral("_md_timer>");
+    static constexpr QLatin1StringView head("Ch1."), middle("_T_zyk_fehler<.m"), tail("_md_timer>");
+    QString name;
+    name.reserve(head.size() + middle.size() + tail.size() + 2 * designation.size());
+    name.append(head).append(designation).append(middle).append(designation).append(tail);
+    return name;
 }
 // The variable that the timer field of the page (SollwertZahl(7)) is bound to.
 inline QString sollwertZahl7() { return QStringLiteral("Ch-1.intern_v<.i1_01>"); }

@@ -21,7 +21,8 @@ constexpr qsizetype largestKept = 4 << 20;
 constexpr qsizetype allKept = 8 << 20;  // bytes of all kept copies together
 
 struct Kept {
-    QByteArray name;  // native file name
+    QString fileName;  // the name as the callers give it
+    QByteArray name;   // native file name
     FileStamp identity;
     QByteArray bytes;
     unsigned long long used = 0;  // for dropping the least recently used
@@ -65,9 +66,24 @@ bool readAll(int fd, QByteArray& bytes, off_t sizeHint) {
 FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh, FileDerived* derived,
                        const struct stat* seen) {
     if (derived) derived->reset();
+    if (fileName.isEmpty()) return FileRead::Missing;
+    Store& s = store();
+    // A caller that has just made the stat finds its kept copy by the name it gives, without
+    // the native name made anew (the cyclic refresh reads its file every 500 ms).
+    if (!fresh && seen && S_ISREG(seen->st_mode)) {
+        const FileStamp now = fileStampOf(*seen);
+        std::lock_guard lock(s.mutex);
+        for (Kept& k : s.files) {
+            if (k.fileName == fileName && k.identity == now) {
+                k.used = ++s.clock;
+                bytes = k.bytes;
+                if (derived) *derived = k.derived;
+                return FileRead::Ok;
+            }
+        }
+    }
     const QByteArray native = QFile::encodeName(fileName);
     if (native.isEmpty()) return FileRead::Missing;
-    Store& s = store();
     if (!fresh) {
         struct stat own {};
         if (!seen) {
@@ -117,7 +133,7 @@ FileRead readFileBytes(const QString& fileName, QByteArray& bytes, bool fresh, F
             }
             s.files.erase(oldest);
         }
-        s.files.push_back({native, identity, bytes, ++s.clock, {}});
+        s.files.push_back({fileName, native, identity, bytes, ++s.clock, {}});
     }
     return FileRead::Ok;
 }

@@ -48,6 +48,25 @@ TEST(VariantConversion, TextAndStr) {
     EXPECT_FALSE(isNumericText("12a"));
 }
 
+// isNumericText says whether a text converts to a number, exactly as the conversion of a
+// String Variant decides it: blanks around, sign, decimal point, exponent, no other digits.
+TEST(VariantConversion, NumericTextAgreesWithTheConversion) {
+    struct Case { QString text; bool numeric; };
+    const Case cases[] = {
+        {"30", true}, {" -12.5 ", true}, {"\t+3\n", true}, {"1.", true}, {".5", true}, {"+.5e-3", true},
+        {"1E+16", true}, {"1.e5", true}, {"007", true}, {"\v1\f\r", true}, {QString(QChar(0x00A0)) + "4", false},
+        {"", false}, {" ", false}, {".", false}, {"+", false}, {"-.", false}, {"e5", false}, {".e5", false},
+        {"1e", false}, {"1e+", false}, {"1 2", false}, {"12a", false}, {"--1", false}, {"1..2", false},
+        {"1e999", false}, {"0x10", false}, {"True", false}, {QString(QChar(0x0663)), false},
+        {QStringLiteral("1,5"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text.toStdString();
+        if (c.text.trimmed().compare("True", Qt::CaseInsensitive) == 0) continue;
+        EXPECT_EQ(failureNumber([&] { Variant(c.text).toDouble(); }) == 0, c.numeric) << c.text.toStdString();
+    }
+}
+
 TEST(VariantConversion, LongByteBooleanAndDoubleFollowTheSameRules) {
     struct Case { const char* what; std::function<double()> convert; double expected; int error; };
     const Case cases[] = {
