@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <string>
@@ -147,15 +148,49 @@ int DatabaseRow::indexOf(const QString& name) const {
     return -1;
 }
 
+DatabaseRow::DatabaseRow(std::shared_ptr<const QStringList> names, const SQLite::Statement* statement, int columns)
+    : names_(std::move(names)),
+      values_(static_cast<std::size_t>(columns)),
+      converted_(static_cast<std::size_t>(columns), false),
+      statement_(statement) {}
+
+DatabaseRow::DatabaseRow(const DatabaseRow& other) : names_(other.names_) {
+    for (int i = 0; i < other.columnCount(); ++i) other.at(i);
+    values_ = other.values_;
+    converted_.assign(values_.size(), true);
+}
+
+DatabaseRow& DatabaseRow::operator=(const DatabaseRow& other) {
+    if (this != &other) {
+        DatabaseRow copy(other);
+        names_ = std::move(copy.names_);
+        values_ = std::move(copy.values_);
+        converted_ = std::move(copy.converted_);
+        statement_ = nullptr;
+    }
+    return *this;
+}
+
+void DatabaseRow::nextRow() { std::fill(converted_.begin(), converted_.end(), false); }
+
+const Variant& DatabaseRow::at(int column) const {
+    const auto i = static_cast<std::size_t>(column);
+    if (!converted_[i]) {
+        values_[i] = columnValue(statement_->getColumn(column));
+        converted_[i] = true;
+    }
+    return values_[i];
+}
+
 const Variant& DatabaseRow::value(int column) const {
     if (column < 0 || column >= columnCount()) throw itemNotFound(QString::number(column));
-    return values_[static_cast<std::size_t>(column)];
+    return at(column);
 }
 
 const Variant& DatabaseRow::value(const QString& name) const {
     const int i = indexOf(name);
     if (i < 0) throw itemNotFound(name);
-    return values_[static_cast<std::size_t>(i)];
+    return at(i);
 }
 
 Database::Database(const QString& fileName, Mode mode, int busyTimeoutMs)
@@ -203,11 +238,11 @@ void Database::query(const char* sql, const std::vector<Variant>& parameters,
         for (int i = 0; i < statement.getColumnCount(); ++i) {
             names->append(QString::fromUtf8(statement.getColumnName(i)));
         }
+        // One row object for the whole query: each step only marks its columns unconverted.
+        DatabaseRow current(std::move(names), &statement, statement.getColumnCount());
         while (statement.executeStep()) {
-            std::vector<Variant> values;
-            values.reserve(static_cast<std::size_t>(statement.getColumnCount()));
-            for (int i = 0; i < statement.getColumnCount(); ++i) values.push_back(columnValue(statement.getColumn(i)));
-            row(DatabaseRow(names, std::move(values)));
+            current.nextRow();
+            row(current);
         }
     } catch (const Failure&) {
         throw;

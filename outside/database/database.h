@@ -32,6 +32,7 @@
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 
 // A rowid as a bound value: a Long where it fits, else its decimal text, which the rowid's
@@ -67,10 +68,15 @@ QString engineMessage(const Failure& failure);
 
 // One result row. Values: NULL is Variant::null(), INTEGER a Long when it fits 32 bits and a
 // Double otherwise, REAL a Double, TEXT a String (UTF-8), BLOB a one-dimensional array of Bytes.
+// A row that a query hands to its callback converts a column only when it is first asked for
+// (a reader that keeps 100 of 1,000 rows, or some of the columns, converts only those); a
+// copy of the row converts every column, so that it holds its values after the query moved on.
 class DatabaseRow {
 public:
     DatabaseRow(std::shared_ptr<const QStringList> names, std::vector<Variant> values)
-        : names_(std::move(names)), values_(std::move(values)) {}
+        : names_(std::move(names)), values_(std::move(values)), converted_(values_.size(), true) {}
+    DatabaseRow(const DatabaseRow& other);
+    DatabaseRow& operator=(const DatabaseRow& other);
 
     int columnCount() const { return static_cast<int>(values_.size()); }
     // The value of a column by position (0-based) or by name (exact, then without regard to
@@ -81,9 +87,16 @@ public:
     bool has(const QString& name) const { return indexOf(name) >= 0; }
 
 private:
+    friend class Database;
+    // The row on which `statement` stands, its columns converted on demand.
+    DatabaseRow(std::shared_ptr<const QStringList> names, const SQLite::Statement* statement, int columns);
+    void nextRow();  // the statement stepped on: nothing converted yet
+    const Variant& at(int column) const;
     int indexOf(const QString& name) const;
     std::shared_ptr<const QStringList> names_;
-    std::vector<Variant> values_;
+    mutable std::vector<Variant> values_;
+    mutable std::vector<bool> converted_;
+    const SQLite::Statement* statement_ = nullptr;  // null once every value is held
 };
 
 // How long a load or a save waits for a database that another connection has locked, before

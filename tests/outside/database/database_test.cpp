@@ -54,6 +54,38 @@ TEST_F(DatabaseEngine, ValuesComeBackAsAutomationValues) {
     EXPECT_EQ(failureOf([&] { r[0].value("missing"); }), 3265);
 }
 
+// A row converts its columns when asked: each row in the callback shows its own values, read
+// in any order and more than once, also after a query run from inside the callback; a copy
+// made in the callback holds every value after the query ended.
+TEST_F(DatabaseEngine, RowsInTheCallbackAndTheirCopiesHoldTheirOwnValues) {
+    {
+        SQLite::Database raw(file.toStdString(), SQLite::OPEN_READWRITE);
+        raw.exec("INSERT INTO T (name, n) VALUES ('c', 3), ('d', 4)");
+    }
+    Database db(file, Database::Mode::Read);
+    std::vector<DatabaseRow> kept;
+    QStringList seen;
+    int inner = 0;
+    db.query("SELECT name, n FROM T ORDER BY rowid", {}, [&](const DatabaseRow& r) {
+        if (r.value(1) == Variant(int32_t{3})) {
+            db.query("SELECT count(*) FROM T", {}, [&](const DatabaseRow& c) { inner = c.value(0).toInteger(); });
+            EXPECT_EQ(r.value("name"), Variant("c"));  // the outer row after the inner query
+        }
+        if (!r.value(0).isNull()) seen << r.value(0).toString();
+        if (kept.size() < 3) kept.push_back(r);  // the fourth row is never converted whole
+    });
+    EXPECT_EQ(seen, QStringList({"a", "c", "d"}));
+    EXPECT_EQ(inner, 4);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].value("name"), Variant("a"));
+    EXPECT_EQ(kept[1].value("n"), Variant(5000000000.0));
+    EXPECT_TRUE(kept[1].value(0).isNull());
+    EXPECT_EQ(kept[2].value("n"), Variant(int32_t{3}));
+    DatabaseRow assigned = kept[0];
+    assigned = kept[2];
+    EXPECT_EQ(assigned.value(0), Variant("c"));
+}
+
 TEST_F(DatabaseEngine, ValuesAreBoundNeverSpliced) {
     Database db(file, Database::Mode::Write);
     const QString hostile = QStringLiteral("x'); DROP TABLE T; --");
