@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <QTransform>
 
 VWSIndex::VWSIndex(QWidget* parent) : ControlWidget(parent, QStringLiteral("VWSIndex")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -91,21 +92,36 @@ void VWSIndex::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.setFont(font());
 
-    // 0 left, 1 right, 2 centre; 3..5 the same for right-to-left text, where "left" is the
-    // reading start and so lies on the right.
-    const bool rtl = alignment_ >= 3;
-    Qt::Alignment horizontal;
-    switch (alignment_ % 3) {
-    case 0: horizontal = rtl ? Qt::AlignRight : Qt::AlignLeft; break;
-    case 1: horizontal = rtl ? Qt::AlignLeft : Qt::AlignRight; break;
-    default: horizontal = Qt::AlignHCenter; break;
+    const QRectF area = QRectF(rect()).adjusted(3, 0, -3, 0);
+    const QString text = Text();
+    const int width = static_cast<int>(area.width());
+    if (layoutWidth_ != width || layoutAlignment_ != alignment_ || layoutText_ != text || layoutFont_ != font()) {
+        // 0 left, 1 right, 2 centre; 3..5 the same for right-to-left text, where "left" is the
+        // reading start and so lies on the right.
+        const bool rtl = alignment_ >= 3;
+        Qt::Alignment horizontal;
+        switch (alignment_ % 3) {
+        case 0: horizontal = rtl ? Qt::AlignRight : Qt::AlignLeft; break;
+        case 1: horizontal = rtl ? Qt::AlignLeft : Qt::AlignRight; break;
+        default: horizontal = Qt::AlignHCenter; break;
+        }
+        // Absolute: Qt would otherwise flip left and right once more for right-to-left text.
+        QTextOption option(horizontal | Qt::AlignAbsolute);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        // Plain text: the text shows as it stands, never read as markup.
+        layout_ = QStaticText(text);
+        layout_.setTextFormat(Qt::PlainText);
+        layout_.setTextOption(option);
+        layout_.setTextWidth(area.width());
+        layout_.prepare(QTransform(), font());
+        layoutText_ = text;
+        layoutFont_ = font();
+        layoutWidth_ = width;
+        layoutAlignment_ = alignment_;
     }
-    // Absolute: Qt would otherwise flip left and right once more for right-to-left text.
-    QTextOption option(horizontal | Qt::AlignAbsolute | Qt::AlignVCenter);
-    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    // drawText with a QString never reads markup: the text shows as it stands.
-    painter.drawText(QRectF(rect()).adjusted(3, 0, -3, 0), Text(), option);
+    // Centred vertically, as the one line of the text is.
+    painter.drawStaticText(QPointF(area.left(), area.top() + (area.height() - layout_.size().height()) / 2), layout_);
 }
 
 void VWSIndex::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,9 @@
 #include "values/variant.h"
 #include "outside/kit/control_widget.h"
 
+#include <QFont>
+#include <QStaticText>
+
 #include <cstdint>
 #include <optional>
 
@@ -68,4 +71,12 @@ private:
     QString fontClass_;
     int alignment_ = 0;
     int listenerId_ = 0;
+    // The text laid out for painting, kept until the text, the font, the width or the
+    // alignment changes: laying a text out costs several times painting it, and a brand list
+    // repaints its rows far more often than their texts change.
+    QStaticText layout_;
+    QString layoutText_;
+    QFont layoutFont_;
+    int layoutWidth_ = -1;
+    int layoutAlignment_ = -1;
 };
