@@ -75,7 +75,12 @@ public:
         ownTree(dir_.path());
         ready_ = start();
     }
-    ~Server() { stop(); }
+    ~Server() {
+        if (!standby_.isEmpty())
+            run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), standby_, QStringLiteral("-m"), QStringLiteral("immediate"),
+                                           QStringLiteral("-w"), QStringLiteral("stop")});
+        stop();
+    }
 
     bool ready() const { return ready_; }
     int port() const { return port_; }
@@ -93,6 +98,31 @@ public:
         run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data_, QStringLiteral("-m"), QStringLiteral("immediate"),
                                        QStringLiteral("-w"), QStringLiteral("stop")});
     }
+    // A streaming standby of this server on `port`, in a folder of its own beside the data,
+    // started. Its folder for promote() and stopStandby().
+    QString startStandby(int port) {
+        const QString dir = dir_.path() + QStringLiteral("/standby");
+        const QString conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=tessaro_test password=%2")
+                                     .arg(port_)
+                                     .arg(QLatin1String(kSuperPassword));
+        if (!run(QStringLiteral("pg_basebackup"), {QStringLiteral("-d"), conninfo, QStringLiteral("-D"), dir,
+                                                   QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream")}))
+            return {};
+        QFile conf(dir + QStringLiteral("/postgresql.conf"));
+        conf.open(QIODevice::Append);
+        conf.write(QStringLiteral("port = %1\n").arg(port).toUtf8());
+        conf.close();
+        ownTree(dir);
+        if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dir, QStringLiteral("-l"), dir + QStringLiteral("/server.log"),
+                                            QStringLiteral("-w"), QStringLiteral("start")}))
+            return {};
+        standby_ = dir;
+        return dir;
+    }
+    bool promote() {
+        return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), standby_, QStringLiteral("-w"), QStringLiteral("promote")});
+    }
+
     QString log() const {
         QFile f(dir_.path() + QStringLiteral("/server.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -133,7 +163,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QString data_, bin_, user_, why_;
+    QString data_, bin_, user_, why_, standby_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     int port_;
