@@ -383,7 +383,7 @@ void placePage(SelectionState& s) {
 }
 
 BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p,
-                                BrandTableSeen* seen) {
+                                BrandTableSeen* seen, const AlsoInTheTransaction& also) {
     BrandTableWrite outcome;
     const auto notStored = [&](const Failure& f) {
         p.report(f);
@@ -416,6 +416,7 @@ BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s
                 }
                 while (i < s.Anzahl) writes.push_back({++i, std::nullopt});
                 writeRows(*db, writes, s, outcome, p);
+                if (also) also(*db, outcome);
                 // Read on the same connection before the commit: what the commit will leave.
                 if (seen) after = rowsIfReadable(*db);
             });

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -53,9 +54,13 @@ struct BrandTableWrite {
 //
 // With `seen`, the write-back also notes the table's rows as its transaction saw them, for the
 // change log's record of it (see BrandTableSeen).
+//
+// With `also`, more changes of the same file commit with the write-back, in its transaction
+// (after the rows, told how they went): one commit, and a kill leaves both or neither.
 struct BrandTableSeen;
+using AlsoInTheTransaction = std::function<void(Database& db, const BrandTableWrite& outcome)>;
 BrandTableWrite writeBrandTable(const QString& fileName, const SelectionState& s, const Procedure& p,
-                                BrandTableSeen* seen = nullptr);
+                                BrandTableSeen* seen = nullptr, const AlsoInTheTransaction& also = {});
 
 // Every row of the table in rowid order, as its four columns in the order above (a NULL as an
 // empty text).

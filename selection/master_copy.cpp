@@ -169,10 +169,11 @@ void refresh(const QString& fileName, const Procedure& p) {
         ++copy.Anzahl;
         copy.Liste(copy.Anzahl) = BrandRecord{b.longName, b.shortName, b.company, b.code};
     }
-    const BrandTableWrite outcome = writeBrandTable(fileName, copy, p);
-    // A copy that took only part of the list keeps its old version, so the next refresh tries
-    // again; what it refused is reported by the write-back.
-    if (outcome.stored && outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeCopyMark(fileName, ms.group, list.version);
+    // The version commits with the rows. A copy that took only part of the list keeps its old
+    // version, so the next refresh tries again; what it refused is reported by the write-back.
+    writeBrandTable(fileName, copy, p, nullptr, [&](Database& db, const BrandTableWrite& outcome) {
+        if (outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeCopyMark(db, ms.group, list.version);
+    });
 }
 
 qint64 copyVersion(const QString& fileName) {

@@ -22,14 +22,18 @@ CopyMark readCopyMark(const QString& fileName, const QString& group) {
 
 void writeCopyMark(const QString& fileName, const QString& group, qint64 version) {
     Database db{fileName, Database::Mode::Write};
-    db.transaction([&] {
+    db.transaction([&] { writeCopyMark(db, group, version); });
+}
+
+void writeCopyMark(Database& db, const QString& group, qint64 version) {
+    {
         db.execute("CREATE TABLE IF NOT EXISTS BrandMasterCopy (list_group TEXT PRIMARY KEY, version INTEGER NOT NULL, "
                    "taken_at TEXT NOT NULL)");
         db.execute("INSERT INTO BrandMasterCopy (list_group, version, taken_at) VALUES (?, ?, ?) "
                    "ON CONFLICT (list_group) DO UPDATE SET version = excluded.version, taken_at = excluded.taken_at",
                    {Variant(group), Variant(QString::number(version)),
                     Variant(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))});
-    });
+    }
 }
 
 }  // namespace brand_master

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Database;
+
 namespace brand_master {
 
 struct CopyMark {
@@ -18,5 +20,7 @@ struct CopyMark {
 CopyMark readCopyMark(const QString& fileName, const QString& group);
 // Notes that the copy now holds `version` of the group's list, taken now. Raises a Failure.
 void writeCopyMark(const QString& fileName, const QString& group, qint64 version);
+// The same on an open database, inside the caller's transaction (the list's write-back).
+void writeCopyMark(Database& db, const QString& group, qint64 version);
 
 }  // namespace brand_master
