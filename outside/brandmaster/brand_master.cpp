@@ -36,30 +36,24 @@ std::unique_ptr<PgConnection> connectMaster(const MasterSettings& settings) {
 
 MasterList fetchList(PgConnection& db, const QString& group) {
     MasterList list;
-    // One snapshot for the version and the rows: a write between two reads would pair the
-    // old version with the new rows.
-    db.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    try {
-        const MasterRows head = db.exec(
-            "SELECT version, to_char(changed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), changed_by "
-            "FROM tessaro.brand_list WHERE list_group = $1",
-            {group});
-        if (!head.empty()) {
-            list.version = text(head[0][0]).toLongLong();
-            list.changedAt = QDateTime::fromString(text(head[0][1]), Qt::ISODateWithMs);
-            list.changedBy = text(head[0][2]);
+    // One statement is one snapshot: the version and the rows belong together, and a write
+    // in between cannot pair the old version with the new rows. The group's own row leads
+    // (position 0), the brands follow in list order.
+    const MasterRows rows = db.exec(
+        "SELECT 0 AS position, version::text, "
+        "to_char(changed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), changed_by, "
+        "NULL, NULL, NULL, NULL FROM tessaro.brand_list WHERE list_group = $1 "
+        "UNION ALL SELECT position, NULL, NULL, NULL, short_name, long_name, company, code FROM tessaro.brand "
+        "WHERE list_group = $1 ORDER BY 1",
+        {group});
+    for (const MasterRow& r : rows) {
+        if (text(r[0]) == QLatin1String("0")) {
+            list.version = text(r[1]).toLongLong();
+            list.changedAt = QDateTime::fromString(text(r[2]), Qt::ISODateWithMs);
+            list.changedBy = text(r[3]);
+        } else {
+            list.brands.push_back({text(r[4]), text(r[5]), text(r[6]), text(r[7])});
         }
-        const MasterRows rows = db.exec(
-            "SELECT short_name, long_name, company, code FROM tessaro.brand WHERE list_group = $1 ORDER BY position",
-            {group});
-        for (const MasterRow& r : rows) list.brands.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3])});
-        db.exec("COMMIT");
-    } catch (...) {
-        try {
-            db.exec("ROLLBACK");
-        } catch (...) {
-        }
-        throw;
     }
     return list;
 }
