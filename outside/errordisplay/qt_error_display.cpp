@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -53,23 +55,38 @@ struct ReportKey {
     }
 };
 
-// One line of the window: a report and how often it came.
+// One line of the window: a report and how often it came. A repeat that stopped coming (the
+// condition is gone: the link is back) says until when it came, so that an old "link down"
+// never reads as a current one; a report of the same kind after that starts a line of its own.
 struct Entry {
     ReportKey key;
     QString description;
     QDateTime first;
     QDateTime last;
     int count = 1;
+    bool ended = false;
 
     QString text() const {
         const QString stamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QString clock = QStringLiteral("HH:mm:ss");
         QString line = QStringLiteral("%1  %2  %3  %4  %5")
                            .arg(last.toString(stamp), numberText(key.number), description, key.source, key.procedure);
-        if (count > 1) {
-            line += QStringLiteral("  (%1 times since %2)").arg(count).arg(first.toString(QStringLiteral("HH:mm:ss")));
+        if (count > 1 && ended) {
+            line += QStringLiteral("  (%1 times, %2 until %3)").arg(count).arg(first.toString(clock), last.toString(clock));
+        } else if (count > 1) {
+            line += QStringLiteral("  (%1 times since %2)").arg(count).arg(first.toString(clock));
         }
         return line;
     }
+
+    // A repeat has ended when it stayed away for three of its usual intervals, and at least
+    // for the quiet time (a failure of every 500 ms tick: 1.5 s).
+    bool quietSince(const QDateTime& now) const {
+        if (count < 2 || ended) return false;
+        const qint64 interval = first.msecsTo(last) / (count - 1);
+        return last.msecsTo(now) > std::max<qint64>(3 * interval, kQuietMs);
+    }
+    static constexpr qint64 kQuietMs = 1500;
 };
 
 // A small tool window that lists the reports. It never takes the input away from the panel:
@@ -98,17 +115,36 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(list_);
         resize(640, 200);
+        // Repeats are looked at a few times a second while one is going on.
+        quietCheck_.setInterval(250);
+        QObject::connect(&quietCheck_, &QTimer::timeout, this, [this] { markEndedRepeats(); });
+    }
+
+    // Every repeat that stopped coming says until when it came.
+    void markEndedRepeats() {
+        const QDateTime now = QDateTime::currentDateTime();
+        bool going = false;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (e.quietSince(now)) {
+                e.ended = true;
+                replaceParagraph(static_cast<int>(i), e.text());
+            }
+            going = going || (e.count > 1 && !e.ended);
+        }
+        if (!going) quietCheck_.stop();
     }
 
     // Lists a report; true when it is a new line, false when it updated one already listed.
     bool add(const ReportKey& key, const QString& description, const QDateTime& time) {
         for (size_t i = entries_.size(); i-- > 0;) {
             Entry& e = entries_[i];
-            if (!(e.key == key)) continue;
+            if (!(e.key == key) || e.ended) continue;
             e.description = description;
             e.last = time;
             if (e.count < std::numeric_limits<int>::max()) ++e.count;
             replaceParagraph(static_cast<int>(i), e.text());
+            if (!quietCheck_.isActive()) quietCheck_.start();
             return false;
         }
         // The window keeps the latest lines, standard error keeps them all.
@@ -185,6 +221,7 @@ private:
     QPointer<QWidget> keeper_;
     QPlainTextEdit* list_;
     std::vector<Entry> entries_;
+    QTimer quietCheck_;
 };
 
 // A window still held when the application object goes would be destroyed after it, with the

@@ -23,7 +23,9 @@ using ErrorDisplayPlacement = std::function<ErrorDisplayPlace()>;
 // line per report to standard error. A line holds the time, number, description, source and
 // procedure; a report of the same number, source and procedure as a listed one (a failure
 // that repeats with every timer tick) updates that line instead: its latest description and
-// time, how often it came and since when. The window keeps the latest 1000 lines, comes up
+// time, how often it came and since when. A repeat that stops coming for three of its
+// intervals (at least 1.5 s: the condition is gone, the link is back) says so: "(138 times,
+// 10:40:02 until 10:42:13)", and the same report after that starts a line of its own. The window keeps the latest 1000 lines, comes up
 // without taking the focus and is never raised again by a report. It is a top-level widget
 // named "errorDisplay"; "CloseMe" destroys it.
 std::unique_ptr<ErrorDisplay> makeQtErrorDisplay();

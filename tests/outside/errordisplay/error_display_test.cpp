@@ -10,6 +10,7 @@
 #include "outside/errordisplay/error_display.h"
 #include "outside/errordisplay/qt_error_display.h"
 #include <QRegularExpression>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,30 @@ TEST_F(QtErrorDisplay, ARepeatedFailureIsOneLineWithItsCountAndLatestTime) {
     EXPECT_TRUE(lines[1].endsWith(QLatin1String("  WerteLesen  (5 times since ") + lines[1].mid(11, 8) + u')'))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QLatin1String("  x  ProcessDataServer  TimerZyklus_Timer"))) << lines[2].toStdString();
+}
+
+// A repeat that stopped (the link came back) says until when it came, and a later report of
+// the same kind is a new incident on a line of its own, not a continuation of the old count.
+TEST_F(QtErrorDisplay, ARepeatThatStoppedSaysUntilWhenAndALaterOneStartsAFreshLine) {
+    ::testing::internal::CaptureStderr();
+    const auto down = [] {
+        Procedure{"WerteLesen"}([] { throw Failure(-2147220990, QStringLiteral("link down"), QStringLiteral("ProcessDataServer")); });
+    };
+    for (int tick = 0; tick < 3; ++tick) down();
+    QWidget* window = errorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(listed(window)[0].contains(QLatin1String("(3 times since ")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(window)[0].contains(QLatin1String(" until ")); }, 4000));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("  link down  ProcessDataServer  WerteLesen  "
+                                                  "\\(3 times, \\d\\d:\\d\\d:\\d\\d until \\d\\d:\\d\\d:\\d\\d\\)$"))
+                    .match(listed(window)[0]).hasMatch())
+        << listed(window)[0].toStdString();
+    down();
+    const QStringList lines = listed(window);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QLatin1String(" until ")));
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String("  link down  ProcessDataServer  WerteLesen"))) << lines[1].toStdString();
+    ::testing::internal::GetCapturedStderr();
 }
 
 // The operator works on the page while reports arrive: the display comes up where it is told
