@@ -1,11 +1,14 @@
 // Writing the changed rows: the brand in two data-link requests, the switch and the timer to
-// their variables and to "Parameter\Program.ini"; the footer, flags and timer afterwards; one
-// message box per failing statement.
+// "Parameter\Program.ini" first and then to their variables; the footer, flags and timer
+// afterwards; one message box per failing statement, with its cause; a write that did not
+// reach the machine, operated through keys and touches.
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_var_in.h"
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/processdata/data_link.h"
+#include "settings/change_log.h"
+#include "tests/presets/input_fixture.h"
 #include "tests/presets/noting_link.h"
 #include "tests/presets/page_fixture.h"
 #include "tests/support/child_process.h"
@@ -15,6 +18,9 @@
 #include <QFile>
 #include <functional>
 #include <set>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace presets_test;
 
@@ -324,5 +330,114 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("Ini Save:  wrong data type"), QStringLiteral("was not sent: the value cannot be stored")},
                     kProgramIni, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// --- the operator's write that does not reach the machine ------------------------------------------
+
+namespace {
+
+// File access as the unprivileged user for the guard's lifetime (root writes any folder), on
+// this thread only; the test's folder is opened to every user first.
+class AsUnprivileged {
+public:
+    AsUnprivileged() {
+        if (::geteuid() != 0) return;
+        ::setfsgid(child_process::unprivilegedGroup);
+        ::setfsuid(child_process::unprivilegedUser);
+    }
+    ~AsUnprivileged() {
+        if (::geteuid() != 0) return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+};
+
+class WritingByKeys : public presets_test::InputFixture {
+protected:
+    std::vector<change_log::Record> records(const QString& what) const {
+        return change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, what);
+    }
+    void timerTo(const char* keys) {
+        touch(page->SollwertZahl(7));
+        mask(keys);
+    }
+};
+
+// "Parameter" read-only: key 10 sends 59 to no machine while the INI file keeps 30; the box
+// keeps the data link's text and says which value was not sent, with the file and the
+// system's reason; the page shows 30 again; the change log says 59 was not sent.
+TEST_F(WritingByKeys, AReadOnlyParameterFolderStoresNothingAndSendsNothing) {
+    showNoting();
+    const QString folder = path(QStringLiteral("Parameter"));
+    child_process::openToEveryone(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    timerTo("59\r");
+    {
+        const AsUnprivileged nobody;
+        key(10);
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_EQ(boxes()[0], dataLinkMessage() + "\nDowntime timer '59' was not sent: '" + path("Parameter/Program.ini") +
+                              "' could not be written (Permission denied)");
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=30\r\n")));
+    EXPECT_EQ(server().variable(timerOf(1)).toDouble(), 30);
+    EXPECT_EQ(server().variable(timerOf(2)).toDouble(), 30);
+    EXPECT_EQ(page->SollwertZahl(7)->Text().trimmed(), QStringLiteral("30"));
+    // The next refresh puts nothing back on the machines: they have what the panel stored.
+    QStringList written;
+    server().variableWritten = [&](const QString& name, const Variant&) { written << name; };
+    page->TimerZyklus_Timer();
+    server().variableWritten = nullptr;
+    EXPECT_EQ(written.count(timerOf(1)) + written.count(timerOf(2)), 0);
+
+    // The log lives in that folder too: its records went out once it could be written.
+    touch(page->Schalter(5));
+    key(10);
+    const auto r = records(change_log::what::timer);
+    ASSERT_EQ(r.size(), 2u);
+    for (const auto& record : r) {
+        EXPECT_EQ(record.newValue, "59");
+        EXPECT_EQ(record.sent, false) << record.machine;
+        EXPECT_FALSE(record.taken.has_value());
+    }
+}
+
+// A server that refuses the timer of one machine: the INI file and the other machine take it;
+// the box names the machine, the value and the server's reason; the field turns grey (not
+// what every machine has); the change log says which machine did not get it.
+TEST_F(WritingByKeys, AServerThatRefusesTheWriteIsNamedAndTheFieldIsNotShownAsCurrent) {
+    showNoting();
+    server().failWrite(timerOf(2));
+    timerTo("45\r");
+    key(10);
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_EQ(boxes()[0], dataLinkMessage() + "\nDowntime timer '45' was not sent to machine M2 (2): Variable '" + timerOf(2) +
+                              "' cannot be written");
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=45\r\n")));
+    EXPECT_EQ(server().variable(timerOf(1)).toDouble(), 45);
+    EXPECT_EQ(server().variable(timerOf(2)).toDouble(), 30);
+    EXPECT_EQ(page->SollwertZahl(7)->ForeColor(), presets_test::kGrey);
+    EXPECT_FALSE(page->state().ZeileGeändert(7));  // not retried
+}
+
+// A brand that the server refuses: the rows show what the machine reports, in black, not the
+// brand that was not sent.
+TEST_F(WritingByKeys, ABrandTheServerRefusesLeavesTheMachinesBrandOnTheRows) {
+    showNoting();
+    server().failSendData();
+    touch(page->Sollwert(1));
+    pick(2);
+    listButton(page->Selection->Ok);
+    key(10);
+    ASSERT_EQ(boxes().size(), 2) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith(dataLinkMessage() + "\nCompany 'Company B' was not sent: ")) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[1].startsWith(dataLinkMessage() + "\nBrand short 'BB' was not sent: ")) << boxes()[1].toStdString();
+    EXPECT_EQ(brandRows(), QStringList({"BA", "Long brand A", "Company A", "C-100"}));
+    EXPECT_EQ(brandColours(), QList<int32_t>({presets_test::kBlack, presets_test::kBlack, presets_test::kBlack, presets_test::kBlack}));
+}
 
 }  // namespace
