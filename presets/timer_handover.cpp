@@ -6,6 +6,7 @@
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
+#include "outside/processdata/watch_only.h"
 #include "presets/page_layout.h"
 #include "presets/tessaro.h"
 #include "settings/change_log.h"
@@ -133,6 +134,8 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
 
 void TimerHandover::handOver(Tessaro& page, const Procedure& p, int n, const QString& variable, const Variant& reported,
                              bool reportedKnown) {
+    // A page that only shows (a screenshot) sends nothing and records nothing.
+    if (watchingOnly()) return;
     Variant wert;
     const bool ok = p([&] {
         wert = timerInTypeOf(page.SollwertZahl(7)->Value(), reported);

@@ -6,6 +6,7 @@
 #include "app/panel/panel_window.h"
 #include "outside/components.h"
 #include "outside/mqtt/mqtt_link.h"
+#include "outside/processdata/watch_only.h"
 #include "settings/change_log.h"
 
 #include "tessaro_version.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     const QStringList problems = options.link.isEmpty() ? prepareServer(options) : preparePlantLink(options, plantLink);
     for (const QString& problem : problems) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
     if (!options.link.isEmpty() && !plantLink) return 1;
+    // A picture of the page sends nothing to the machines or the line.
+    if (screenshot) watchOnly();
     // The page goes before the link: the registry's hold on it is dropped at the end.
     struct DropLink {
         ~DropLink() { restoreDefaultComponents(); }
