@@ -24,8 +24,13 @@ TEST_F(MasterSchema, InitIsIdempotentAndKeepsTheLists) {
 TEST_F(MasterSchema, APanelsRoleIsRefusedEveryDirectChange) {
     auto p = connect(panel());
     ASSERT_TRUE(writeList(*p, QStringLiteral("line1"), 0, brands(2), QStringLiteral("p")).stored);
-    appendRecords(*p, {{QStringLiteral("panel-1"), QStringLiteral("log-a"), 1, QStringLiteral("2027-01-02T08:00:00.000Z"),
-                        QStringLiteral("brand")}});
+    MasterLogRecord record;
+    record.panel = QStringLiteral("panel-1");
+    record.logId = QStringLiteral("log-a");
+    record.number = 1;
+    record.at = QStringLiteral("2027-01-02T08:00:00.000Z");
+    record.what = QStringLiteral("brand");
+    appendRecords(*p, {record});
     for (const char* sql : {"UPDATE tessaro.brand SET code = 'X'", "DELETE FROM tessaro.brand",
                             "INSERT INTO tessaro.brand VALUES ('line1', 3, 'a', 'b', 'c', 'd')",
                             "UPDATE tessaro.brand_list SET version = 0", "UPDATE tessaro.change_log SET what = 'x'",
