@@ -7,6 +7,7 @@
 #   <prefix>/lib/tessaro-metafile             the metafile helper, beside the library
 #   <prefix>/share/tessaro/sample/             the sample installation with its databases
 #   <prefix>/lib/systemd/system/tessaro-panel.service   (disabled; see docs/panel.md)
+#   <prefix>/lib/sysusers.d/tessaro-panel.conf          the groups render and input
 
 # The programs find Tessaro.so in the library folder of their prefix, wherever it is installed.
 file(RELATIVE_PATH tessaro_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
@@ -25,9 +26,12 @@ install(TARGETS tessaro-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR} COM
 install(DIRECTORY ${PROJECT_BINARY_DIR}/sample/ DESTINATION ${TESSARO_SAMPLE_INSTALL_DIR}
         COMPONENT runtime)
 
-# Runs the panel full-screen on a panel PC; installed disabled (docs/panel.md).
+# Runs the panel full-screen on a panel PC; installed disabled (docs/panel.md). The groups of
+# its devices, for systemd-sysusers where udev has not made them.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaro-panel.service
         DESTINATION lib/systemd/system COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaro-panel.sysusers
+        DESTINATION lib/sysusers.d RENAME tessaro-panel.conf COMPONENT runtime)
 
 # The documents that the unit and the programs' help refer to.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/panel.md

@@ -28,6 +28,9 @@ packages=(
   # The package test: cpack's DEB generator finds the libraries' dependencies with
   # dpkg-shlibdeps (dpkg-dev) and finds the programs to look at with file.
   dpkg-dev file
+  # lintian checks the built packages in the package test; systemd-analyze (systemd) verifies
+  # the panel's unit and rates its hardening.
+  lintian systemd
   # The VNC test grabs a frame of the panel with a VNC client, both in a network namespace of
   # their own whose loopback it brings up (ip).
   vncsnapshot iproute2

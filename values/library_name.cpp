@@ -1,6 +1,7 @@
 #include "values/library_name.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <dlfcn.h>
 
 QString libraryBaseName() {
@@ -10,7 +11,9 @@ QString libraryBaseName() {
         return {};
     }
     QString base = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-    // Only the last extension goes: "Tessaro.so" gives "Tessaro", a program keeps its name.
-    if (base.endsWith(QLatin1String(".so"))) base.chop(3);
+    // The extension goes with the version after it: "Tessaro.so", "Tessaro.so.1" (the name
+    // the loader finds it by) and "Tessaro.so.1.1.0" give "Tessaro"; a program keeps its name.
+    static const QRegularExpression extension(QStringLiteral("\\.so(\\.[0-9]+)*$"));
+    base.remove(extension);
     return base;
 }

@@ -96,4 +96,44 @@ string(FIND "${run_output}" "form: presets page 1024x768, brand list 509x453, st
 if(at EQUAL -1 OR NOT EXISTS ${WORK_DIR}/form.png)
   message(FATAL_ERROR "the form host did not show both controls")
 endif()
+
+# pkg-config alone, as a Make or Meson host builds: the host example compiled and linked
+# with the flags of the installed Tessaro.pc (and a run path, as a prefix off the loader's
+# path needs), needing the library by its SONAME.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run(pkg-config --cflags --libs Tessaro)
+string(STRIP "${run_output}" pc_flags)
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+run(pkg-config --variable=sampledir Tessaro)
+string(STRIP "${run_output}" pc_sample)
+separate_arguments(host_link UNIX_COMMAND "${HOST_LINK_FLAGS}")
+run(${CXX} -std=c++20 -fPIC "-DTESSARO_SAMPLE_DIR=\"${pc_sample}\"" ${WORK_DIR}/source/main.cpp ${pc_flags}
+    -Wl,-rpath,${prefix}/${LIBDIR} ${host_link} -o ${WORK_DIR}/pc-host)
+run(readelf -d ${WORK_DIR}/pc-host)
+string(FIND "${run_output}" "Shared library: [Tessaro.so.1]" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the pkg-config host does not need Tessaro.so.1:\n${run_output}")
+endif()
+run(${WORK_DIR}/pc-host --screenshot ${WORK_DIR}/pc-host.png)
+string(FIND "${run_output}" "brand list started: yes" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the pkg-config host did not start the brand list:\n${run_output}")
+endif()
+
+# The CMake package takes any 1.x at or above the version asked for, and refuses 2.0.
+foreach(asked 1.0 1.1 2.0)
+  file(WRITE ${WORK_DIR}/version-${asked}/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\nproject(v LANGUAGES CXX)\nfind_package(Tessaro ${asked} REQUIRED)\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version-${asked} -B ${WORK_DIR}/version-${asked}/build
+                          -DCMAKE_PREFIX_PATH=${prefix}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(asked STREQUAL "2.0")
+    string(FIND "${err}" "compatible with requested version" at)
+    if(status EQUAL 0 OR at EQUAL -1)
+      message(FATAL_ERROR "find_package(Tessaro 2.0) took version ${VERSION} (status ${status}):\n${err}")
+    endif()
+  elseif(NOT status EQUAL 0)
+    message(FATAL_ERROR "find_package(Tessaro ${asked}) failed:\n${out}${err}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
