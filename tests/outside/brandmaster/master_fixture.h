@@ -20,6 +20,12 @@ inline test_pg::Server& server() {
     return s;
 }
 
+// One number per database of the program, whatever fixture makes it.
+inline int nextDatabaseNumber() {
+    static int serial = 0;
+    return ++serial;
+}
+
 // Base: the test's own fixture (a control on an installation, say).
 template <typename Base = ::testing::Test>
 class MasterFixtureOf : public Base {
@@ -27,8 +33,7 @@ protected:
     void SetUp() override {
         Base::SetUp();
         if (!server().ready()) GTEST_FAIL() << "PostgreSQL does not start: " << server().why().toStdString();
-        static int serial = 0;
-        database = QStringLiteral("master_%1_%2").arg(::getpid()).arg(++serial);
+        database = QStringLiteral("master_%1_%2").arg(::getpid()).arg(nextDatabaseNumber());
         auto super = connect(superuser());
         super->exec("SELECT 1");
         super->execScript(QStringLiteral("CREATE DATABASE %1").arg(database).toUtf8().constData());
