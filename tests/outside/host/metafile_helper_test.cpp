@@ -8,9 +8,11 @@
 #include "outside/host/picture_loader.h"
 #include "tests/outside/host/picture_files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -171,6 +173,57 @@ TEST_F(MetafileHelper, AHugeMaximumRecordIsRefusedBeforeAnyHelperStarts) {
     setMetafileHelper(script("counting", "echo run >> '" + QFile::encodeName(runs) + "'\nexit 1"));
     EXPECT_EQ(loadResult("huge.wmf"), "481 Invalid picture");
     EXPECT_FALSE(QFile::exists(runs));
+}
+
+TEST_F(MetafileHelper, TheHelperRunsWithinTheAddressSpaceItIsGiven) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build of the helper runs without the address space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer build of the helper runs without the address space limit";
+#endif
+#endif
+    picture_files::write(path("OK.wmf"), picture_files::metafile());
+    // Far too little to read a file into: a helper that did not limit itself would render.
+    setMetafileLimits({.memoryBytes = 1 << 20});
+    EXPECT_EQ(loadResult("OK.wmf"), "481 Invalid picture");
+    setMetafileLimits({});
+    clearPictureCache();
+    EXPECT_EQ(loadResult("OK.wmf"), "0");
+}
+
+TEST_F(MetafileHelper, AHelperFedAnEndlessInputEndsWithItsErrorStatus) {
+    const QString real = metafileHelper();
+    ASSERT_FALSE(real.isEmpty());
+    QProcess helper;
+    helper.setStandardInputFile(QStringLiteral("/dev/zero"));
+    helper.setStandardOutputFile(QProcess::nullDevice());
+    helper.start(real, {"4096", QString::number(512LL * 1024 * 1024), "30"});
+    ASSERT_TRUE(helper.waitForFinished(20000)) << "the helper reads without end";
+    // Its own input cap, well before the memory limit would end it with a signal.
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 1);
+}
+
+TEST_F(MetafileHelper, AnAnswerOneByteOverTheOutputCapIsRefusedAndOneAtTheCapLoads) {
+    picture_files::write(path("OK.wmf"), picture_files::metafile());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
+    picture_files::write(path("answer.png"), png);
+    // A stand-in that answers with a valid picture of a known size.
+    setMetafileHelper(script("answering", "exec cat '" + QFile::encodeName(path("answer.png")) + "'"));
+    setMetafileLimits({.outputBytes = png.size() - 1});
+    EXPECT_EQ(loadResult("OK.wmf"), "481 Invalid picture");
+    setMetafileLimits({.outputBytes = png.size()});
+    clearPictureCache();
+    EXPECT_EQ(loadResult("OK.wmf"), "0");
+    EXPECT_EQ(loadPicture(path("OK.wmf")).toImage().pixelColor(20, 15), QColor(Qt::green));
 }
 
 }  // namespace
