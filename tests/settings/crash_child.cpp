@@ -1,6 +1,7 @@
 // A writer that the crash tests kill at random points: it writes without pause until it is
 // killed, and says "ready" once its first write has completed.
 //   crash_child ini FILE SIZE   SaveIni of two values in turn into FILE (SIZE: small, large)
+//   crash_child ini-once FILE   one SaveIni of the small file's second value into FILE, then ends
 //   crash_child defs ROOT       loads the definitions of Tessaro\Tessaro.mdb below ROOT, sets
 //                               Min and Max of every one to the next generation number, saves
 //   crash_child log ROOT FIRST  appends change log records below ROOT, their new values FIRST,
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
             SaveIni(Variant(crashIniValue(i % 2 == 1, large)), crashIniSection, crashIniKey, target, false);
             if (i == 0) ready();
         }
+    }
+    if (qstrcmp(argv[1], "ini-once") == 0) {
+        return SaveIni(Variant(crashIniValue(true, false)), crashIniSection, crashIniKey, target, false).toInteger() != 0 ? 0 : 1;
     }
     if (qstrcmp(argv[1], "defs") == 0) {
         setInstallationRoot(target);
