@@ -5,15 +5,20 @@
 // and from 23 brands to the 20 brands that follow its first four. Every row changes and the
 // list grows and shrinks in turn, so a table that holds anything but one whole window was
 // left half-written.
+//
+//   brand_list_writer ROOT [STORE]   with STORE, waits inside that store's transaction, once
+//                                    it has begun to change the file, after saying "inside"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "selection/selection.h"
+#include "tests/selection/inside_transaction.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) return 2;
+    if (argc > 2) inside_transaction::pauseInStore(std::atoi(argv[2]));
     setInstallationRoot(QString::fromLocal8Bit(argv[1]));
     embeddedServer().setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
     embeddedServer().setVariable(ProcessVariable::arabisch(), Variant(false));

@@ -42,22 +42,38 @@ TEST_F(WriteBackCrash, AKilledStoreLeavesTheOldOrTheNewTable) {
     install.writeBrands(brands(20));
     std::mt19937 random(kill_runs::killSeed("brand list", 20261222));
     std::uniform_int_distribution<int> delayUs(0, 25000);
+    std::uniform_int_distribution<int> store(1, 4);
     int rolledBack = 0;
+    int inside = 0;
     int previous = 1;
     const int kRuns = kill_runs::killCount();
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
+        // Every other kill falls where the writer says it is inside a store that has begun to
+        // change the file; the others at a random moment after its first store.
+        const bool inStore = run % 2 == 0;
         QProcess writer;
-        writer.start(QStringLiteral(BRAND_LIST_WRITER), {install.dir.path()});
+        QStringList arguments{install.dir.path()};
+        if (inStore) arguments << QString::number(store(random));
+        writer.start(QStringLiteral(BRAND_LIST_WRITER), arguments);
         ASSERT_TRUE(writer.waitForStarted(10000));
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        QByteArray said;
+        while (!said.contains(inStore ? "inside\n" : "go\n")) {
+            ASSERT_TRUE(writer.waitForReadyRead(10000)) << said.toStdString() << writer.readAllStandardError().toStdString();
+            said += writer.readAllStandardOutput();
+        }
+        if (!inStore) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished(10000));
         // The writer passes its reports and message boxes to its standard error.
         const QByteArray childErrors = writer.readAllStandardError();
         EXPECT_FALSE(childErrors.contains("report ") || childErrors.contains("box: ")) << childErrors.toStdString();
-        if (needsRollback(install)) ++rolledBack;
+        const bool cut = needsRollback(install);
+        if (cut) ++rolledBack;
+        if (inStore) {
+            ++inside;
+            EXPECT_TRUE(cut) << "a store that had begun to change the file left no journal to roll back";
+        }
 
         startChoose();
         const int first = windowStart(list());
@@ -67,12 +83,11 @@ TEST_F(WriteBackCrash, AKilledStoreLeavesTheOldOrTheNewTable) {
         EXPECT_TRUE(recorders.log->reports.empty());
     }
     EXPECT_EQ(install.column("PRAGMA integrity_check"), QStringList{"ok"});
-    // Some kills must have cut a store off after it had begun to change the file, and the
-    // others must have let stores finish, or the test proves nothing.
-    EXPECT_GT(rolledBack, 0);
+    // The others must have let stores finish, or the test proves nothing.
     EXPECT_GT(previous, 1);
-    std::printf("%d of %d kills cut a store off in the file; the list reached brand %d\n", rolledBack, kRuns,
-                previous);
+    std::printf("%d of %d kills cut a store off in the file (%d of them inside a store on its signal); the list "
+                "reached brand %d\n",
+                rolledBack, kRuns, inside, previous);
 }
 
 }  // namespace
