@@ -17,8 +17,11 @@ namespace {
 
 class Creation : public PageFixture {};
 
-// A design length scaled onto whole pixels as the layout does it: Int(length × f / 15) × 15.
-float scaled(float length, float factor) { return std::floor(length * factor / 15.0f) * 15.0f; }
+// A design length scaled onto whole pixels as the layout does it: Int(length × f / 15) × 15;
+// at the design width no dimension changes.
+float scaled(float length, float factor) {
+    return factor == 1.0f ? length : std::floor(length * factor / 15.0f) * 15.0f;
+}
 
 struct WidthCase {
     int16_t width;
@@ -75,27 +78,54 @@ INSTANTIATE_TEST_SUITE_P(Widths, CreationAtWidth,
                                            WidthCase{1280, 19200, 15360, 13890, 5895}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
-TEST_F(Creation, AtTheDesignWidthEveryChildKeepsItsDesignGeometry) {
+// The page's children at their design geometry (Left, Top, Width, Height in twips for the
+// 1280-pixel panel, as the page's layout table gives them), each placed at creation by the
+// layout's scaling onto whole pixels: at every panel width, its design values scaled.
+TEST_P(CreationAtWidth, EveryChildSitsAtItsDesignGeometryScaledForThePanel) {
+    const WidthCase c = GetParam();
+    seed.width = c.width;
     Tessaro& page = createPage();
-    struct Expected { ChildControl* control; float left, top, width, height; };
-    for (const Expected& e : {Expected{page.Überschrift, 0, 1560, 19200, 675},
-                              Expected{page.Beschriftung(1), 165, 2580, 9300, 480},
-                              Expected{page.Sollwert(1), 165, 3090, 3180, 480},
-                              Expected{page.Sollwert(4), 165, 6870, 9300, 480},
-                              Expected{page.Feld(1), 165, 7500, 18875, 135},
-                              Expected{page.Beschriftung(5), 165, 8235, 7800, 480},
-                              Expected{page.Schalter(5), 8100, 7800, 1245, 1350},
-                              Expected{page.Beschriftung(7), 150, 9990, 7800, 480},
-                              Expected{page.Eingabemaske, 9600, 4080, 4125, 9315},
-                              Expected{page.EingabeZeile, 300, 6150, 18600, 1050},
-                              Expected{page.Cursor(1), 1200, 1920, 375, 255},
-                              Expected{page.PseudoTaste, 240, 1800, 255, 135}}) {
-        SCOPED_TRACE(e.control->className().toStdString());
-        EXPECT_FLOAT_EQ(e.control->Left(), e.left);
-        EXPECT_FLOAT_EQ(e.control->Top(), e.top);
-        EXPECT_FLOAT_EQ(e.control->Width(), e.width);
-        EXPECT_FLOAT_EQ(e.control->Height(), e.height);
+    const float fx = static_cast<float>(c.width) / 1280.0f;
+    const float fy = static_cast<float>(panelHeight(c.width)) / 1024.0f;
+    struct Design { const char* name; ChildControl* control; float left, top, width, height; };
+    const Design design[] = {
+        {"Überschrift", page.Überschrift, 0, 1560, 19200, 675},
+        {"Beschriftung(1)", page.Beschriftung(1), 165, 2580, 9300, 480},
+        {"Beschriftung(2)", page.Beschriftung(2), 165, 3840, 9300, 480},
+        {"Beschriftung(3)", page.Beschriftung(3), 165, 5100, 9300, 480},
+        {"Beschriftung(4)", page.Beschriftung(4), 165, 6360, 9300, 480},
+        {"Sollwert(1)", page.Sollwert(1), 165, 3090, 3180, 480},
+        {"Sollwert(2)", page.Sollwert(2), 165, 4350, 9300, 480},
+        {"Sollwert(3)", page.Sollwert(3), 165, 5610, 3180, 480},
+        {"Sollwert(4)", page.Sollwert(4), 165, 6870, 9300, 480},
+        {"Feld(1)", page.Feld(1), 165, 7500, 18875, 135},
+        {"Beschriftung(5)", page.Beschriftung(5), 165, 8235, 7800, 480},  // without the timer rows
+        {"Schalter(5)", page.Schalter(5), 8100, 7800, 1245, 1350},
+        {"Beschriftung(6)", page.Beschriftung(6), 165, 7800, 9180, 480},
+        {"Beschriftung(7)", page.Beschriftung(7), 150, 9990, 7800, 480},
+        {"SollwertZahl(7)", page.SollwertZahl(7), 8100, 9990, 1245, 480},
+        {"Eingabemaske", page.Eingabemaske, 9600, 4080, 4125, 9315},
+        {"IniEingabe", page.IniEingabe, 9600, 2235, 7530, 4920},
+        {"EingabeZeile", page.EingabeZeile, 300, 6150, 18600, 1050},
+        {"Cursor(0)", page.Cursor(0), 840, 1800, 135, 255},
+        {"Cursor(1)", page.Cursor(1), 1200, 1920, 375, 255},
+        {"PseudoTaste", page.PseudoTaste, 240, 1800, 255, 135},
+    };
+    for (const Design& d : design) {
+        SCOPED_TRACE(d.name);
+        EXPECT_FLOAT_EQ(d.control->Left(), scaled(d.left, fx));
+        EXPECT_FLOAT_EQ(d.control->Top(), scaled(d.top, fy));
+        EXPECT_FLOAT_EQ(d.control->Width(), scaled(d.width, fx));
+        EXPECT_FLOAT_EQ(d.control->Height(), scaled(d.height, fy));
     }
+    // Header and footer span the page exactly, without the snap to pixels.
+    EXPECT_FLOAT_EQ(page.Header->Width(), fx * 19200);
+    EXPECT_FLOAT_EQ(page.Header->Height(), fy * 1560);
+    EXPECT_FLOAT_EQ(page.Fußzeile->Top(), fy * 13740);
+}
+
+TEST_F(Creation, AtTheDesignWidthTheTimerRowsStayHiddenAndTheFocusKeysBehindTheHeading) {
+    Tessaro& page = createPage();
     // Without the timer rows, row 5 keeps its design place; rows 6 and 7 stay hidden.
     EXPECT_FALSE(page.state().ManualDowntimeTimerActiv);
     EXPECT_TRUE(page.Beschriftung(6)->isHidden());

@@ -7,6 +7,9 @@
 #include "outside/panel/schalter.h"
 #include "tests/presets/page_fixture.h"
 
+#include <QImage>
+#include <set>
+
 using namespace presets_test;
 
 namespace {
@@ -193,39 +196,102 @@ TEST_F(Footer, ReleaseNeverDisablesAKey) {
 
 // --- the frame -------------------------------------------------------------------------------
 
-TEST_F(Display, SixDrawingsOfTheRaisedFrame) {
+// The page's own painting (its back colour and its drawings), without the children on it.
+QImage ownPainting(Tessaro& page) {
+    QImage image(page.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    page.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+TEST_F(Display, TheRaisedFrameIsTwoPixelsWhiteAboveAndLeftAndGreyBelowAndRight) {
     Tessaro& page = createPage();
-    const std::size_t before = page.surface().calls().size();
+    ASSERT_EQ(page.size(), QSize(1280, 1024));
     page.Rahmen(Variant(int16_t{0}), Variant(int16_t{0}), Variant(int16_t{19200}), 15360);
-    const std::vector<DrawCall> calls(page.surface().calls().begin() + static_cast<long>(before),
-                                      page.surface().calls().end());
-    const QColor white = colorFromBgr(0xFFFFFF), grey = colorFromBgr(kGrey);
-    using S = DrawCall::Shape;
-    const std::vector<DrawCall> expected = {
-        {S::FilledBox, 0, 0, 19200, 15, white},          {S::FilledBox, 0, 15345, 19200, 15360, grey},
-        {S::Line, 0, 0, 0, 15360, white},                {S::Line, 15, 0, 15, 15345, white},
-        {S::Line, 19185, 15, 19185, 15360, grey},        {S::Line, 19170, 30, 19170, 15360, grey},
-    };
-    EXPECT_EQ(calls, expected);
+    const QImage image = ownPainting(page);
+    const QColor white = colorFromBgr(0xFFFFFF), grey = colorFromBgr(kGrey), back = colorFromBgr(0xC0C0C0);
+    for (const int x : {2, 200, 640, 1277}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(image.pixelColor(x, 0), white);    // the top band
+        EXPECT_EQ(image.pixelColor(x, 1023), grey);  // the bottom band
+        EXPECT_EQ(image.pixelColor(x, 512), back);   // inside
+    }
+    for (const int y : {3, 300, 512, 1020}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(image.pixelColor(0, y), white);  // two white columns on the left
+        EXPECT_EQ(image.pixelColor(1, y), white);
+        EXPECT_EQ(image.pixelColor(2, y), back);
+        EXPECT_EQ(image.pixelColor(1279, y), grey);  // two grey columns on the right
+        EXPECT_EQ(image.pixelColor(1278, y), grey);
+        EXPECT_EQ(image.pixelColor(1277, y), back);
+    }
+    // Nothing but the frame: every pixel is the back colour, white or grey, and white only on
+    // the top row and the left columns, grey only on the bottom row and the right columns.
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == back) continue;
+            if (c == white) {
+                ASSERT_TRUE(y <= 1 || x <= 1) << x << "," << y << " white";
+            } else {
+                ASSERT_EQ(c, grey) << x << "," << y;
+                ASSERT_TRUE(y >= 1022 || x >= 1278) << x << "," << y << " grey";
+            }
+        }
+    }
+}
+
+// The shapes and places of the drawings that one call made, without regard to their order.
+struct Drawn {
+    std::multiset<float> whiteLinesX, greyLinesX;
+    int whiteBoxes = 0, greyBoxes = 0;
+};
+Drawn drawnSince(const Tessaro& page, std::size_t before) {
+    Drawn d;
+    const auto& calls = page.surface().calls();
+    for (std::size_t i = before; i < calls.size(); ++i) {
+        const DrawCall& c = calls[i];
+        const bool white = c.color == colorFromBgr(0xFFFFFF);
+        if (c.shape == DrawCall::Shape::Line) {
+            EXPECT_EQ(c.x1, c.x2) << "the frame's lines are upright";
+            (white ? d.whiteLinesX : d.greyLinesX).insert(c.x1);
+        } else {
+            ++(white ? d.whiteBoxes : d.greyBoxes);
+        }
+    }
+    return d;
 }
 
 TEST_F(Display, FrameFailuresSkipOnlyTheirDrawing) {
     Tessaro& page = createPage();
-    // y2 - 15 overflows 16 bits: the two drawings that need it are reported and skipped.
+    // y2 - 15 overflows 16 bits: the two drawings that need it (the grey bottom band and the
+    // inner white line) are reported and skipped; the other four are drawn.
+    std::size_t before = page.surface().calls().size();
     page.Rahmen(Variant(int16_t{0}), Variant(int16_t{0}), Variant(int16_t{100}), -32760);
-    EXPECT_EQ(page.surface().calls().size(), 4u);
+    Drawn d = drawnSince(page, before);
+    EXPECT_EQ(d.whiteBoxes, 1);
+    EXPECT_EQ(d.greyBoxes, 0);
+    EXPECT_EQ(d.whiteLinesX, (std::multiset<float>{0}));
+    EXPECT_EQ(d.greyLinesX, (std::multiset<float>{85, 70}));
     ASSERT_EQ(reports().size(), 2u);
     EXPECT_EQ(reports()[0].number, 6);
     EXPECT_EQ(reports()[0].procedure, QStringLiteral("Rahmen"));
-    // Sums on the values: numeric text adds, other text is a type mismatch.
+    // Sums on the values: numeric text adds (x1 + 15 = 25, not "1015"), other text is a type
+    // mismatch.
     clearRecords();
+    before = page.surface().calls().size();
     page.Rahmen(Variant(QStringLiteral("10")), Variant(int16_t{0}), Variant(int16_t{100}), 200);
-    EXPECT_FLOAT_EQ(page.surface().calls().back().x1, 70);
-    EXPECT_FLOAT_EQ(page.surface().calls()[7].x1, 25);
+    d = drawnSince(page, before);
+    EXPECT_EQ(d.whiteLinesX, (std::multiset<float>{10, 25}));
+    EXPECT_EQ(d.greyLinesX, (std::multiset<float>{85, 70}));
+    EXPECT_EQ(d.whiteBoxes + d.greyBoxes, 2);
     EXPECT_TRUE(reports().empty());
+    before = page.surface().calls().size();
     page.Rahmen(Variant(QStringLiteral("abc")), Variant(int16_t{0}), Variant(int16_t{100}), 200);
     EXPECT_EQ(reports().size(), 4u);  // the four drawings that use x1
     for (const RecordedReport& r : reports()) EXPECT_EQ(r.number, 13);
+    d = drawnSince(page, before);
+    EXPECT_EQ(d.greyLinesX, (std::multiset<float>{85, 70}));  // the two that need only x2
 }
 
 }  // namespace

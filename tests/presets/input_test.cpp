@@ -184,12 +184,20 @@ TEST_F(Input, SwitchKeyElevenReadsTheMachinesStateAgain) {
 
 TEST_F(Input, KeysTenAndElevenDoNothingWhileNotArmed) {
     Tessaro& page = showNoting();
-    page.state().WerteGeändert = true;  // a change without OK and ESC armed
+    // A changed switch row, as a touch leaves it, but without OK and ESC armed: key 10 would
+    // send it to the machine, key 11 would read the machine's state back over it.
+    page.state().WerteGeändert = true;
+    page.state().ZeileGeändert(5) = true;
+    page.Schalter(5)->setZustand(true);
     page.Fußzeile->setTastenFreigabe(10, true);
+    const int linksBefore = links->created;
     key(10);
     key(11);
-    EXPECT_EQ(links->created, 0);
+    EXPECT_EQ(links->created, linksBefore);
+    EXPECT_EQ(server().variable(ProcessVariable::bdeManuellerStillstand()), Variant(false));
     EXPECT_TRUE(page.state().WerteGeändert);
+    EXPECT_TRUE(page.state().ZeileGeändert(5));
+    EXPECT_TRUE(page.Schalter(5)->Zustand());
 }
 
 // --- limits editing -------------------------------------------------------------------------
