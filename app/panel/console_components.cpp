@@ -1,6 +1,7 @@
 #include "app/panel/console_components.h"
 
 #include "outside/errordisplay/error_display.h"
+#include "outside/host/journal_line.h"
 
 #include <cstdio>
 
@@ -10,10 +11,9 @@ class ConsoleErrorDisplay : public ErrorDisplay {
 public:
     void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur,
                     bool) override {
-        std::fprintf(stderr, "tessaro-panel: error %s in %s: %s (%s)\n",
-                     qUtf8Printable(QString::number(Nummer, 'g', 15)), qUtf8Printable(Prozedur),
-                     qUtf8Printable(Beschreibung), qUtf8Printable(Quelle));
-        std::fflush(stderr);
+        writeJournalLine(JournalPriority::warning, QStringLiteral("tessaro-panel: error %1 in %2: %3 (%4)")
+                                                       .arg(QString::number(Nummer, 'g', 15), Prozedur, Beschreibung,
+                                                            Quelle));
     }
     void CloseMe() override {}
 };
@@ -23,6 +23,5 @@ public:
 std::unique_ptr<ErrorDisplay> makeConsoleErrorDisplay() { return std::make_unique<ConsoleErrorDisplay>(); }
 
 void showConsoleMessage(const QString& text) {
-    std::fprintf(stderr, "tessaro-panel: message: %s\n", qUtf8Printable(text));
-    std::fflush(stderr);
+    writeJournalLine(JournalPriority::notice, QStringLiteral("tessaro-panel: message: ") + text);
 }

@@ -5,6 +5,7 @@
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
 #include "outside/components.h"
+#include "outside/host/journal_line.h"
 #include "outside/mqtt/mqtt_link.h"
 #include "outside/processdata/watch_only.h"
 #include "settings/change_log.h"
@@ -20,6 +21,8 @@
 namespace {
 
 void printLine(std::FILE* to, const QString& text) {
+    // What goes to standard error here is the program's own failure.
+    if (to == stderr) return writeJournalLine(JournalPriority::error, text);
     std::fprintf(to, "%s\n", qUtf8Printable(text));
     std::fflush(to);
 }

@@ -8,6 +8,7 @@
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
 #include "outside/errordisplay/qt_error_display.h"
+#include "outside/host/journal_line.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/host/message_box.h"
@@ -59,6 +60,8 @@ void setUpComponents(const QString& folder, bool console) {
 }
 
 void showPanelMessageBox(const QString& text) {
+    // A box on a panel that nobody watches (VNC, a service) leaves its text in the log.
+    writeJournalLine(JournalPriority::notice, QStringLiteral("tessaro-panel: message: ") + text);
     QWidget* over = QApplication::activeWindow();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("panelWindow") && w->isVisible()) over = w;
@@ -130,8 +133,7 @@ QStringList preparePlantLink(const PanelOptions& options, std::shared_ptr<plant_
         return problems;
     }
     link = std::make_shared<plant_link::MqttLink>(settings, [](const QString& report) {
-        std::fprintf(stderr, "tessaro-panel: %s\n", qUtf8Printable(report));
-        std::fflush(stderr);
+        writeJournalLine(JournalPriority::warning, QStringLiteral("tessaro-panel: ") + report);
     });
     if (options.width) link->setLocalVariable(ProcessVariable::aufloesung(), Variant(*options.width));
     if (options.level) link->setLocalVariable(ProcessVariable::passwort(), Variant(*options.level));

@@ -1,4 +1,5 @@
 #include "outside/errordisplay/qt_error_display.h"
+#include "outside/host/journal_line.h"
 
 #include "values/library_name.h"
 #include "outside/errordisplay/error_display.h"
@@ -247,8 +248,7 @@ public:
         const QString line = QStringLiteral("%1  %2  %3  %4  %5")
                                  .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), numberText(Nummer),
                                       description, key.source, key.procedure);
-        std::fprintf(stderr, "%s error: %s\n", qUtf8Printable(libraryBaseName()), qUtf8Printable(line));
-        std::fflush(stderr);
+        writeJournalLine(JournalPriority::warning, libraryBaseName() + QStringLiteral(" error: ") + line);
         // Without a widget application (a console tool) the log line is all there is.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
         if (!window_) {

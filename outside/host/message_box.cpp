@@ -2,6 +2,7 @@
 
 #include "values/library_name.h"
 #include "outside/components.h"
+#include "outside/host/journal_line.h"
 #include "outside/host/modal.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ void MsgBox(const QString& text) {
 }
 
 void showModalMessageBox(const QString& text) {
+    // A box on a panel that nobody watches (VNC, a service) leaves its text in the log.
+    writeJournalLine(JournalPriority::notice, libraryBaseName() + QStringLiteral(" message: ") + text);
     QMessageBox box(QMessageBox::NoIcon, libraryBaseName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -28,6 +31,8 @@ bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no) {
 }
 
 bool showModalQuestionBox(const QString& text, const QString& yes, const QString& no) {
+    writeJournalLine(JournalPriority::notice,
+                     libraryBaseName() + QStringLiteral(" question: %1 [%2/%3]").arg(text, yes, no));
     QMessageBox box(QMessageBox::Question, libraryBaseName(), text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     QPushButton* yesButton = box.addButton(yes, QMessageBox::YesRole);
