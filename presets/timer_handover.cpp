@@ -12,6 +12,13 @@
 #include "settings/change_log.h"
 #include "settings/ini_profile.h"
 
+// The line's parties (which machine side is online, since when) come with the plant link's
+// contract; a build without them treats every machine as online and never restarted.
+#if __has_include("outside/processdata/line_parties.h")
+#include "outside/processdata/line_parties.h"
+#define TESSARO_LINE_PARTIES 1
+#endif
+
 using namespace page_layout;
 
 namespace {
@@ -31,6 +38,19 @@ Report readReport(const QString& variable, Variant& value) {
         return Report::Unreachable;
     }
     return value.isEmpty() || value.isNull() ? Report::None : Report::Value;
+}
+
+// What the line says of the machine side of a designation: the hook when set, else the
+// installed plant link's parties; nothing with the embedded server.
+std::optional<MachineRun> runOf(const QString& designation) {
+    if (const MachineRunSource& source = machineRunSource()) return source(designation);
+#ifdef TESSARO_LINE_PARTIES
+    if (const LineParties* parties = lineParties()) {
+        const MachineSide side = parties->machineSide(designation);
+        return MachineRun{side.current(), side.startedAt.toString(Qt::ISODateWithMs)};
+    }
+#endif
+    return std::nullopt;
 }
 
 QString textOf(const Variant& value) {
@@ -92,7 +112,7 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
         if (!p([&] { variable = ProcessVariable::manualDowntimeTimer(s.MaschinenBez(n)); })) continue;
         Machine& m = machines_[n];
         std::optional<MachineRun> run;
-        if (const MachineRunSource& source = machineRunSource()) silently([&] { run = source(s.MaschinenBez(n)); });
+        silently([&] { run = runOf(s.MaschinenBez(n)); });
         // A machine side that is away takes nothing; its return is a restart.
         if (run && !run->online) {
             m.run = run;
