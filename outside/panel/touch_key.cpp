@@ -3,6 +3,8 @@
 #include "outside/kit/edges.h"
 #include "outside/kit/panel_font.h"
 
+#include <QCache>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -60,12 +62,42 @@ bool TouchKey::event(QEvent* event) {
 
 QSize TouchKey::sizeHint() const { return {60, 60}; }
 
+namespace {
+
+// The pictures scaled for all keys of the panel, by picture and size: a page shows dozens of
+// keys with the same few pictures at the same size, and smooth scaling is most of what
+// drawing a key costs. The picture loader hands out shared pixmaps, so one picture file has
+// one cache key; bounded by the bytes of the scaled pixels.
+struct ScaledKey {
+    qint64 picture;
+    QSize size;
+    qreal ratio;
+    bool operator==(const ScaledKey&) const = default;
+};
+size_t qHash(const ScaledKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.picture, k.size.width(), k.size.height(), k.ratio);
+}
+
+QCache<ScaledKey, QPixmap>& scaledPictures() {
+    static QCache<ScaledKey, QPixmap> cache(64 << 20);  // cost: bytes of pixels
+    return cache;
+}
+
+}  // namespace
+
 const QPixmap& TouchKey::scaledPicture(const QSize& inner) {
     const qreal ratio = devicePixelRatioF();
     const QSize target = inner * ratio;
     if (scaledFor_ != target || scaled_.devicePixelRatio() != ratio) {
-        scaled_ = picture_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        scaled_.setDevicePixelRatio(ratio);
+        const ScaledKey key{picture_.cacheKey(), target, ratio};
+        if (const QPixmap* kept = scaledPictures().object(key)) {
+            scaled_ = *kept;
+        } else {
+            scaled_ = picture_.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled_.setDevicePixelRatio(ratio);
+            const qsizetype bytes = qsizetype(scaled_.width()) * scaled_.height() * std::max(1, scaled_.depth() / 8);
+            scaledPictures().insert(key, new QPixmap(scaled_), std::max<qsizetype>(1, bytes));
+        }
         scaledFor_ = target;
     }
     return scaled_;
