@@ -54,8 +54,8 @@ for lines in (50, 500, 5000):
     ROWS.append(Row("settings_ini_bench", f"BM_FirstLookupAfterAChange/{lines}", f"BM_BareRead/{lines}", 3.0,
                     f"first look-up after the file changed, {lines} lines", "open, read, close the file"))
 ROWS += [
-    Row("presets_tick_bench", "CyclicTick", "StatSwitchReadFiveWrites", 1.5,
-        "cyclic tick, five machines", "one stat + the switch's read + 5 writes"),
+    Row("presets_tick_bench", "CyclicTick", "StatSwitchReadFiveReads", 1.5,
+        "cyclic tick, five machines", "one stat + the switch's read + the 5 machines' timers read"),
 ]
 for rows in (10, 100, 1000):
     ROWS.append(Row("selection_bench", f"StartTrue/{rows}", f"StartTrueFloor/{rows}", 1.5,

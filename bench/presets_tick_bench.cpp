@@ -1,12 +1,13 @@
 // The cyclic refresh of the presets page, every 500 ms on a panel, on the built sample
 // installation with the embedded process-data server seeded from its simulation file and
-// five machines:
-//   - StatSwitchReadFiveWrites, the floor: what a tick cannot do without on a settled file,
+// five machines, each reporting the panel's timer:
+//   - StatSwitchReadFiveReads, the floor: what a tick cannot do without on a settled file,
 //     one stat of "Parameter\Program.ini" (its full name taken once) that finds it unchanged
-//     since its value was read, the switch's variable read, and the timer's value written to
-//     the five machines' timer variables;
-//   - CyclicTick: WerteLesen(True) on a shown page (the switch read, the timer field set, the
-//     five writes);
+//     since its value was read, the switch's variable read, and the five machines' timer
+//     variables read and compared with the panel's value (a machine that reports the panel's
+//     value gets nothing);
+//   - CyclicTick: WerteLesen(True) on a shown page (the switch read, the timer read from the
+//     INI file, the five machines' timers read and compared);
 //   - UnchangedTickRepaints: a tick and the events after it, with the page's paint events
 //     counted ("paints" per tick must be 0: nothing changed, so nothing is drawn again).
 #include "bench/support/bench_main.h"
@@ -39,8 +40,11 @@ QString designation(int n) { return QStringLiteral("M%1").arg(n); }
 void setUpInstallation() {
     EmbeddedServer& server = useSampleInstallation();
     server.setVariable(ProcessVariable::maschinenanzahl(), Variant(int16_t{kMachines}));
-    for (int n = 1; n <= kMachines; ++n)
+    // Each of the five machines reports its timer, as the sample's first three do.
+    for (int n = 1; n <= kMachines; ++n) {
         server.setVariable(ProcessVariable::maschinenbez(n), Variant(designation(n)));
+        server.setVariable(ProcessVariable::manualDowntimeTimer(designation(n)), Variant(int16_t{30}));
+    }
 }
 
 // A shown page on a panel-sized window, its timer off (the benchmark ticks it), every event
@@ -59,7 +63,7 @@ struct ShownPage {
     Tessaro* page = nullptr;
 };
 
-void StatSwitchReadFiveWrites(benchmark::State& state) {
+void StatSwitchReadFiveReads(benchmark::State& state) {
     setUpInstallation();
     const BenchReports reports;
     VariableAccess& access = sharedVariableAccess();
@@ -70,7 +74,7 @@ void StatSwitchReadFiveWrites(benchmark::State& state) {
     // The timer's value as the file held it when it was read, with the stamp it had then.
     struct stat kept {};
     if (::stat(file.constData(), &kept) != 0) std::abort();
-    Variant value(QStringLiteral("30"));
+    const Variant value = access.ReadVariable(names[0]);  // what the machines report
     for (auto _ : state) {
         struct stat now {};
         if (::stat(file.constData(), &now) != 0) std::abort();
@@ -78,11 +82,13 @@ void StatSwitchReadFiveWrites(benchmark::State& state) {
             now.st_mtim.tv_sec != kept.st_mtim.tv_sec || now.st_ctim.tv_nsec != kept.st_ctim.tv_nsec)
             std::abort();
         benchmark::DoNotOptimize(access.ReadVariable(switchName).toBoolean());
-        for (const QString& name : names) access.WriteVariable(name, value);
+        int same = 0;
+        for (const QString& name : names) same += access.ReadVariable(name) == value ? 1 : 0;
+        if (same != kMachines) std::abort();
     }
     reports.put(state);
 }
-BENCHMARK(StatSwitchReadFiveWrites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StatSwitchReadFiveReads)->Unit(benchmark::kMicrosecond);
 
 void CyclicTick(benchmark::State& state) {
     ShownPage shown;

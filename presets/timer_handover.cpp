@@ -85,6 +85,7 @@ Variant timerInTypeOf(const Variant& value, const Variant& reported) {
 
 bool sameTimer(const Variant& a, const Variant& b) {
     const QString x = textOf(a), y = textOf(b);
+    if (x == y) return true;  // the same text is the same number: no parse every 500 ms
     if (isNumericText(x) && isNumericText(y)) return x.toDouble() == y.toDouble();
     return x == y;
 }

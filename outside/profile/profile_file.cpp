@@ -3,7 +3,9 @@
 #include "outside/profile/code_page.h"
 #include "outside/profile/file_bytes.h"
 #include "outside/profile/file_replace.h"
+#include "outside/profile/profile_index.h"
 #include "outside/profile/profile_lines.h"
+#include "outside/profile/profile_syntax.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,47 +21,7 @@
 
 namespace {
 
-// Blanks are ASCII white space only (space, tab, LF, VT, FF, CR): a no-break space (0xA0 in
-// the code page) is text. They are single bytes in every code page the files use, as are
-// "[", "]", "=" and the quotes, so lines are taken apart on their bytes and only the names
-// compared and the value returned are decoded.
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-struct Range {
-    qsizetype begin;
-    qsizetype end;
-};
-
-Range trimmed(const QByteArray& bytes, qsizetype begin, qsizetype end) {
-    while (begin < end && isBlank(bytes[begin])) ++begin;
-    while (end > begin && isBlank(bytes[end - 1])) --end;
-    return {begin, end};
-}
-
-// The first `c` in [begin, end), or -1. Searches stay within their line: a search to the end
-// of the file for every line would make a long file without "=" cost its length squared.
-qsizetype findIn(const QByteArray& bytes, char c, qsizetype begin, qsizetype end) {
-    if (begin >= end) return -1;
-    const void* hit = std::memchr(bytes.constData() + begin, c, static_cast<std::size_t>(end - begin));
-    return hit ? static_cast<const char*>(hit) - bytes.constData() : -1;
-}
-
-// The name of a section header: "[name]" with blanks allowed before the "[", around the name
-// and anything after the "]". A line without its "]" is no header.
-std::optional<Range> headerName(const QByteArray& bytes, const ProfileLine& line) {
-    const Range t = trimmed(bytes, line.start, line.end);
-    if (t.begin >= t.end || bytes[t.begin] != '[') return std::nullopt;
-    const qsizetype close = findIn(bytes, ']', t.begin, t.end);
-    if (close < 0) return std::nullopt;
-    return trimmed(bytes, t.begin + 1, close);
-}
-
-// The key of a line "key=value", blanks around it removed; a line without "=" is no key.
-std::optional<Range> keyName(const QByteArray& bytes, const ProfileLine& line) {
-    const qsizetype eq = findIn(bytes, '=', line.start, line.end);
-    if (eq < 0) return std::nullopt;
-    return trimmed(bytes, line.start, eq);
-}
+using namespace profile_syntax;
 
 QString decoded(const QByteArray& bytes, Range r) { return decodeProfileText(bytes.mid(r.begin, r.end - r.begin)); }
 
@@ -146,88 +108,6 @@ std::optional<QString> findValue(const QByteArray& bytes, const Name& section, c
     return std::nullopt;
 }
 
-// Where the values of a settled file stand, so that a read of a long file costs two hash
-// look-ups instead of a pass over its lines: for the first section of each name, the first key
-// of each name and the range of its value. Names are compared on their ASCII bytes, lower-cased,
-// which is what the matching of ASCII names does; a file with a section name, or a key name in
-// a section that a look-up can reach, holding other bytes or a NUL is not indexed (`usable`
-// false), and is read line by line as before. Kept with the file's kept bytes.
-struct ProfileIndex {
-    bool usable = true;
-    QHash<QByteArray, QHash<QByteArray, Range>> sections;
-};
-
-bool plainName(const QByteArray& bytes, Range r) {
-    for (qsizetype i = r.begin; i < r.end; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 || b == 0) return false;
-    }
-    return true;
-}
-
-QByteArray lowered(const QByteArray& bytes, Range r) { return bytes.mid(r.begin, r.end - r.begin).toLower(); }
-
-std::shared_ptr<const ProfileIndex> indexOf(const QByteArray& bytes) {
-    auto index = std::make_shared<ProfileIndex>();
-    ProfileLines lines(bytes);
-    ProfileLine line{};
-    QHash<QByteArray, Range>* section = nullptr;  // null outside a first section of its name
-    while (lines.next(line)) {
-        if (const auto header = headerName(bytes, line)) {
-            if (!plainName(bytes, *header)) {
-                index->usable = false;
-                break;
-            }
-            const QByteArray name = lowered(bytes, *header);
-            section = index->sections.contains(name) ? nullptr : &index->sections[name];
-            continue;
-        }
-        if (!section) continue;
-        const auto key = keyName(bytes, line);
-        if (!key) continue;
-        if (!plainName(bytes, *key)) {
-            index->usable = false;
-            break;
-        }
-        const QByteArray name = lowered(bytes, *key);
-        if (!section->contains(name)) {
-            const qsizetype eq = findIn(bytes, '=', line.start, line.end);
-            section->insert(name, trimmed(bytes, eq + 1, line.end));
-        }
-    }
-    if (!index->usable) index->sections.clear();
-    return index;
-}
-
-// The asked name as the index holds names: trimmed as Name trims it, lower-cased ASCII bytes,
-// made in one allocation; none for a name with other characters or a NUL, which the index
-// cannot answer.
-std::optional<QByteArray> indexName(const QString& name) {
-    const QChar* chars = name.constData();
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && chars[begin].unicode() < 0x80 && isBlank(static_cast<char>(chars[begin].unicode()))) ++begin;
-    while (end > begin && chars[end - 1].unicode() < 0x80 && isBlank(static_cast<char>(chars[end - 1].unicode()))) --end;
-    QByteArray bytes(end - begin, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = chars[i].unicode();
-        if (c >= 0x80 || c == 0) return std::nullopt;
-        *out++ = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    return bytes;
-}
-
-// The value as findValue finds it, through the index.
-std::optional<QString> indexedValue(const QByteArray& bytes, const ProfileIndex& index, const QByteArray& section,
-                                    const QByteArray& key) {
-    const auto s = index.sections.constFind(section);
-    if (s == index.sections.constEnd()) return std::nullopt;
-    const auto k = s->constFind(key);
-    if (k == s->constEnd()) return std::nullopt;
-    return decoded(bytes, *k);
-}
-
 QString unquote(const QString& value) {
     if (value.size() >= 2) {
         const QChar first = value.front();
@@ -252,17 +132,12 @@ uint32_t GetPrivateProfileString(const QString& section, const QString& key, con
     if (readFileBytes(fileName, bytes, false, &derived, seen) == FileRead::Ok) {
         // A kept copy gets its index on its first read; bytes that are not kept are read line
         // by line.
-        if (!derived) derived = derivedFrom(fileName, bytes, [&] { return FileDerived(indexOf(bytes)); });
+        if (!derived) derived = derivedFrom(fileName, bytes, [&] { return FileDerived(std::make_shared<const ProfileIndex>(bytes)); });
         const auto index = std::static_pointer_cast<const ProfileIndex>(derived);
-        std::optional<QByteArray> s;
-        std::optional<QByteArray> k;
-        if (index && index->usable) {
-            s = indexName(section);
-            k = indexName(key);
-        }
         std::optional<QString> value;
-        if (s && k) {
-            value = indexedValue(bytes, *index, *s, *k);
+        std::optional<Range> at;
+        if (index && index->find(section, key, at)) {
+            if (at) value = decoded(bytes, *at);
         } else {
             value = findValue(bytes, Name(section), Name(key));
         }

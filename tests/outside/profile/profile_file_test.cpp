@@ -238,6 +238,12 @@ TEST_F(ProfileFile, SettledFilesAreReadAsFreshOnes) {
     };
     std::vector<QByteArray> files;
     for (const ReadCase& c : readCases) files.push_back(c.file);
+    // Where a "[" starts a header and where it does not: blanks before it, inside a value or a
+    // name, after a byte-order mark or a lone CR, a header without "]", a section met twice.
+    for (const char* f : {"  [P]\r\nk=1\r\n", "x=[P]\r\n[P]\r\nk=2", "\xEF\xBB\xBF[P]\nk=3", "\t[ p ]  junk\rk=4\r[Q]\rk=5",
+                          "[P\r\nk=6\r\n[P]\r\nk=7", "[P]\r\n[P]\r\nk=8", "[P]\r\n[k=9\r\n]k=10\n\v [p]\nk=11",
+                          "[Q]\nk=1\n[P]\nK = 12 \nk=13\n[Q]\n[P]k=14", "[P]\n\xE4=1\nk=15\n[Q]\nk=16"})
+        files.emplace_back(f);
     for (int f = 0; f < 200; ++f) {
         QByteArray file;
         for (int l = static_cast<int>(random() % 14); l > 0; --l) {

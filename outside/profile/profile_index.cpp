@@ -1,0 +1,164 @@
+#include "outside/profile/profile_index.h"
+
+#include <mutex>
+
+using namespace profile_syntax;
+
+namespace {
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Blanks that do not end a line: what may stand before the "[" of a header.
+bool blankInLine(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+bool lineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The end of the line that holds `at`, and the start of the next one.
+ProfileLine lineFrom(const QByteArray& bytes, qsizetype start, qsizetype at) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype end = at;
+    while (end < size && !lineEnd(data[end])) ++end;
+    qsizetype next = end;
+    if (end < size) next = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? end + 2 : end + 1;
+    return {start, end, next};
+}
+
+// An asked name as the index compares names: trimmed of ASCII blanks, its ASCII characters
+// as bytes (kept on the stack for names of usual length); none for a name with other
+// characters or a NUL.
+class AskedName {
+public:
+    explicit AskedName(QStringView name) {
+        qsizetype begin = 0;
+        qsizetype end = name.size();
+        const auto blank = [&](qsizetype i) { return name[i].unicode() < 0x80 && isBlank(static_cast<char>(name[i].unicode())); };
+        while (begin < end && blank(begin)) ++begin;
+        while (end > begin && blank(end - 1)) --end;
+        const qsizetype size = end - begin;
+        char* out = small_;
+        if (size > static_cast<qsizetype>(sizeof small_)) {
+            large_.resize(size);
+            out = large_.data();
+        }
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = name[begin + i].unicode();
+            if (c >= 0x80 || c == 0) return;
+            out[i] = static_cast<char>(c);
+        }
+        view_ = std::string_view(out, static_cast<std::size_t>(size));
+        ok_ = true;
+    }
+    bool ok() const { return ok_; }
+    std::string_view view() const { return view_; }
+
+private:
+    char small_[96];
+    QByteArray large_;
+    std::string_view view_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+struct ProfileIndex::Section {
+    qsizetype bodyBegin;  // the line after the header
+    qsizetype bodyEnd;    // the start of the next header's line, or the end of the bytes
+    mutable std::once_flag indexed;
+    mutable bool usable = true;
+    mutable std::unordered_map<std::string_view, Range, FoldedHash, FoldedEqual> keys;
+};
+
+std::size_t ProfileIndex::FoldedHash::operator()(std::string_view name) const noexcept {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(folded(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool ProfileIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (folded(a[i]) != folded(b[i])) return false;
+    }
+    return true;
+}
+
+ProfileIndex::ProfileIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    const qsizetype first = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    Section* open = nullptr;  // the section whose body runs up to the next header
+    qsizetype pos = first;
+    while (pos < size) {
+        const void* hit = std::memchr(data + pos, '[', static_cast<std::size_t>(size - pos));
+        if (!hit) break;
+        const qsizetype at = static_cast<const char*>(hit) - data;
+        qsizetype start = at;
+        while (start > first && blankInLine(data[start - 1])) --start;
+        const ProfileLine line = lineFrom(bytes_, start, at);
+        pos = line.end;
+        // A "[" is a header's only when nothing but blanks stands before it on its line.
+        if (start > first && !lineEnd(data[start - 1])) continue;
+        const std::optional<Range> name = headerName(bytes_, line);
+        if (!name) continue;
+        if (open) open->bodyEnd = line.start;
+        open = nullptr;
+        if (!plainName(bytes_, *name)) {
+            usable_ = false;
+            sections_.clear();
+            byName_.clear();
+            return;
+        }
+        const std::string_view view(data + name->begin, static_cast<std::size_t>(name->end - name->begin));
+        if (byName_.contains(view)) continue;  // only the first section of a name counts
+        auto section = std::make_unique<Section>();
+        section->bodyBegin = line.next;
+        section->bodyEnd = size;
+        open = section.get();
+        byName_.emplace(view, section.get());
+        sections_.push_back(std::move(section));
+    }
+}
+
+ProfileIndex::~ProfileIndex() = default;
+
+void ProfileIndex::indexKeys(Section& section) const {
+    const char* data = bytes_.constData();
+    qsizetype pos = section.bodyBegin;
+    while (pos < section.bodyEnd) {
+        const ProfileLine line = lineFrom(bytes_, pos, pos);
+        pos = line.next;
+        const std::optional<Range> key = keyName(bytes_, line);
+        if (!key) continue;
+        if (!plainName(bytes_, *key)) {
+            section.usable = false;
+            section.keys.clear();
+            return;
+        }
+        const std::string_view view(data + key->begin, static_cast<std::size_t>(key->end - key->begin));
+        if (section.keys.contains(view)) continue;  // the first key of a name wins
+        const qsizetype eq = findIn(bytes_, '=', line.start, line.end);
+        section.keys.emplace(view, trimmed(bytes_, eq + 1, line.end));
+    }
+}
+
+bool ProfileIndex::find(QStringView section, QStringView key, std::optional<Range>& value) const {
+    if (!usable_) return false;
+    const AskedName s(section);
+    const AskedName k(key);
+    if (!s.ok() || !k.ok()) return false;
+    const auto found = byName_.find(s.view());
+    if (found == byName_.end()) {
+        value.reset();
+        return true;
+    }
+    Section& at = *found->second;
+    std::call_once(at.indexed, [&] { indexKeys(at); });
+    if (!at.usable) return false;
+    const auto k2 = at.keys.find(k.view());
+    value = k2 == at.keys.end() ? std::nullopt : std::optional<Range>(k2->second);
+    return true;
+}
