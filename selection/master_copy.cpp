@@ -13,6 +13,7 @@
 #include "settings/log_shipping.h"
 
 #include <QSocketNotifier>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 
@@ -33,6 +34,8 @@ struct State {
     std::unique_ptr<QTimer> retry;
     std::unique_ptr<QTimer> shipping;
     bool listening = false;
+    QDateTime quietUntil;  // a master that did not answer is not asked again before this
+    Failure lastFailure{0, QString()};
 };
 
 State& state() {
@@ -42,18 +45,39 @@ State& state() {
 
 MasterSettings settings() { return readMasterSettings(nullptr); }
 
-// The module's connection, made anew after a failure: a master restarted or switched to its
-// standby costs one failed statement, not the panel's restart.
+// The module's connection. A connection that was lost (a master restarted or switched to its
+// standby) is made anew once, so that costs one failed statement, not the panel's restart; a
+// statement the master refuses is not tried again. A master that does not answer at all costs
+// the connect timeout on the user-interface thread: after such a wait it is not asked again
+// for kQuietMs, and the panel goes on from its copy meanwhile.
+constexpr int kQuietMs = 10000;
+
 template <typename Work>
 auto withMaster(const MasterSettings& ms, Work&& work) {
     State& st = state();
+    if (st.quietUntil.isValid() && QDateTime::currentDateTimeUtc() < st.quietUntil) throw st.lastFailure;
     for (int attempt = 0;; ++attempt) {
+        const bool fresh = !st.db || !st.db->ok();
         try {
-            if (!st.db || !st.db->ok()) st.db = connectMaster(ms);
+            if (fresh) {
+                QElapsedTimer waited;
+                waited.start();
+                try {
+                    st.db = connectMaster(ms);
+                } catch (const Failure& f) {
+                    if (waited.elapsed() >= 500) {
+                        st.lastFailure = f;
+                        st.quietUntil = QDateTime::currentDateTimeUtc().addMSecs(kQuietMs);
+                    }
+                    throw;
+                }
+                st.quietUntil = QDateTime();
+            }
             return work(*st.db);
         } catch (const Failure&) {
-            st.db.reset();
-            if (attempt > 0) throw;
+            const bool lost = st.db && !st.db->ok();
+            if (lost || fresh) st.db.reset();
+            if (attempt > 0 || fresh || !lost) throw;
         }
     }
 }
@@ -234,6 +258,7 @@ void reset() {
     st.retry.reset();
     st.shipping.reset();
     st.db.reset();
+    st.quietUntil = QDateTime();
 }
 
 }  // namespace master_copy
