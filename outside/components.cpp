@@ -2,6 +2,7 @@
 
 #include "values/failure.h"
 #include "outside/errordisplay/error_display.h"
+#include "outside/errordisplay/host_window_placement.h"
 #include "outside/errordisplay/qt_error_display.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
@@ -14,7 +15,8 @@ namespace {
 
 ComponentFactories defaults() {
     ComponentFactories f;
-    f.errorDisplay = [] { return makeQtErrorDisplay(); };
+    // Beside the host's window, never over it (a host without a window manager included).
+    f.errorDisplay = [] { return makeQtErrorDisplay(besideHostWindow); };
     f.fileService = makeInstalledFileService;
     f.variableAccess = makeEmbeddedVariableAccess;
     f.dataLink = makeEmbeddedDataLink;
