@@ -25,7 +25,8 @@
 struct PlantLinkOptions {
     // Receives each report of the running link (the link lost or back, a payload refused, a
     // write the broker did not confirm, a password file refused), one sentence each on the
-    // user-interface thread; never a password. Empty: each report is a line on standard error.
+    // user-interface thread; never a password. Empty: each report goes to the error display,
+    // folded like every report, and is a line on standard error.
     std::function<void(const QString& report)> reported;
     // The panel's own context, answered by the panel and never published: several panels of
     // a line share the line's topics, but each has its machine number, access level, width …

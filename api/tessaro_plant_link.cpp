@@ -2,6 +2,7 @@
 // in the registry out. The link's own classes stay out of the public headers.
 #include "api/TessaroPlantLink.h"
 
+#include "common/plant_link_reports.h"
 #include "outside/mqtt/link_settings.h"
 #include "outside/mqtt/mqtt_adapters.h"
 #include "outside/mqtt/mqtt_link.h"
@@ -21,12 +22,7 @@ bool installPlantLink(const QString& address, QStringList& problems, const Plant
     plant_link::parseLinkAddress(address, settings, why);
 
     auto reported = options.reported;
-    if (!reported) {
-        reported = [](const QString& report) {
-            std::fprintf(stderr, "plant link: %s\n", qUtf8Printable(report));
-            std::fflush(stderr);
-        };
-    }
+    if (!reported) reported = plantLinkReporter(QStringLiteral("plant link"));
     auto link = std::make_shared<plant_link::MqttLink>(settings, std::move(reported));
     for (auto it = options.localVariables.cbegin(); it != options.localVariables.cend(); ++it) {
         link->setLocalVariable(it.key(), it.value());

@@ -37,6 +37,8 @@ packages=(
   # The plant link: the MQTT client library, and the broker that its tests start themselves;
   # openssl makes the certificates of the TLS test.
   libmosquitto-dev mosquitto openssl
+  # The plant link names the cause of a TLS failure with a handshake of its own (OpenSSL).
+  libssl-dev
   # The plant brand master: PostgreSQL's client library, and the server that its tests start themselves.
   libpq-dev postgresql
 )

@@ -3,6 +3,7 @@
 #include "app/panel/console_components.h"
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_window.h"
+#include "common/plant_link_reports.h"
 #include "common/scaling.h"
 #include "values/library_name.h"
 #include "outside/components.h"
@@ -132,9 +133,7 @@ QStringList preparePlantLink(const PanelOptions& options, std::shared_ptr<plant_
         problems << QStringLiteral("--link: ") + why;
         return problems;
     }
-    link = std::make_shared<plant_link::MqttLink>(settings, [](const QString& report) {
-        writeJournalLine(JournalPriority::warning, QStringLiteral("tessaro-panel: ") + report);
-    });
+    link = std::make_shared<plant_link::MqttLink>(settings, plantLinkReporter(QStringLiteral("tessaro-panel")));
     if (options.width) link->setLocalVariable(ProcessVariable::aufloesung(), Variant(*options.width));
     if (options.level) link->setLocalVariable(ProcessVariable::passwort(), Variant(*options.level));
     if (options.machine) link->setLocalVariable(ProcessVariable::aktuelleMaschine(), Variant(*options.machine));

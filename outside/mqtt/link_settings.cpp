@@ -4,6 +4,7 @@
 #include "outside/files/file_service.h"
 #include "outside/profile/profile_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -86,6 +87,8 @@ LinkSettings readLinkSettings(QStringList* problems) {
         problem(QString::fromUtf8(e.what()));
         return s;
     }
+    // Stable over restarts, and different for two installations on one computer.
+    s.client = defaultClientName(QFileInfo(file).absolutePath());
     if (!QFileInfo(file).isFile()) return s;
     const auto resolved = [&](const char* key) {
         const QString name = brokerEntry(file, key);
@@ -120,7 +123,7 @@ LinkSettings readLinkSettings(QStringList* problems) {
         else
             problem(linkSettingsFileName() + QStringLiteral(": ") + why);
     }
-    s.client = brokerEntry(file, "ClientName");
+    if (const QString client = brokerEntry(file, "ClientName"); !client.isEmpty()) s.client = client;
     s.user = brokerEntry(file, "User");
     s.passwordFile = resolved("PasswordFile");
     const QString tls = brokerEntry(file, "TLS").toLower();
@@ -161,10 +164,37 @@ bool readPasswordFile(const QString& path, QByteArray& password, QString& why) {
     return true;
 }
 
-QString defaultClientName() {
+QString defaultClientName(const QString& installation) {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
-    return QStringLiteral("tessaro-%1-%2").arg(QString::fromLocal8Bit(host)).arg(::getpid());
+    QString name = QStringLiteral("tessaro-") + QString::fromLocal8Bit(host);
+    if (!installation.isEmpty())
+        name += u'-' + QString::fromLatin1(QCryptographicHash::hash(installation.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    return name;
+}
+
+bool checkKeyFile(const QString& path, QString& why) {
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(native.constData(), R_OK) != 0) {
+        why = QStringLiteral("the TLS key file '%1' is missing or cannot be read").arg(path);
+        return false;
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        why = QStringLiteral("the TLS key file '%1' may be read or written by others; allow its owner only (chmod 600)").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool checkReadableFile(const QString& path, const QString& what, QString& why) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(native.constData(), R_OK) != 0) {
+        why = QStringLiteral("the %1 '%2' is missing or cannot be read").arg(what, path);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plant_link

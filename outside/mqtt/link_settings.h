@@ -50,7 +50,14 @@ QString brokerEntry(const QString& file, const char* key);
 // anyone but its owner (a password others may read is no password).
 bool readPasswordFile(const QString& path, QByteArray& password, QString& why);
 
-// A client name for a panel that has none set: "tessaro-" + host name + "-" + process id.
-QString defaultClientName();
+// A client name for a panel that has none set, the same at every start: "tessaro-" + host
+// name, and with an installation's folder given, "-" + 8 hex digits that stand for it.
+QString defaultClientName(const QString& installation = {});
+
+// The TLS files before they are used: false with a sentence naming the file when it is
+// missing or unreadable, and for a private key that others may read or write (like the
+// password file, such a key is no secret any more).
+bool checkKeyFile(const QString& path, QString& why);
+bool checkReadableFile(const QString& path, const QString& what, QString& why);
 
 }  // namespace plant_link

@@ -1,6 +1,7 @@
 // The connection thread of a plant link: connect, subscribe, gather, decode, reconnect.
 #include "outside/mqtt/link_shared.h"
 #include "outside/mqtt/payload.h"
+#include "outside/mqtt/tls_diagnosis.h"
 #include "outside/processdata/server_failure.h"
 #include "values/failure.h"
 
@@ -139,6 +140,14 @@ bool MqttLink::Shared::connectOnce() {
         mosquitto_username_pw_set(h, user.constData(), settings.passwordFile.isEmpty() ? nullptr : password.constData());
     }
     if (settings.tls) {
+        // The client library names no file: "Invalid function arguments provided." for each.
+        QString why;
+        if (!settings.caFile.isEmpty() && !checkReadableFile(settings.caFile, QStringLiteral("CA file"), why)) failure = why;
+        else if (!settings.certFile.isEmpty() && !checkReadableFile(settings.certFile, QStringLiteral("certificate file"), why))
+            failure = why;
+        else if (!settings.keyFile.isEmpty() && !checkKeyFile(settings.keyFile, why)) failure = why;
+    }
+    if (settings.tls && failure.isEmpty()) {
         const QByteArray ca = QFile::encodeName(settings.caFile), cert = QFile::encodeName(settings.certFile),
                          key = QFile::encodeName(settings.keyFile);
         const int rc = mosquitto_tls_set(h, ca.isEmpty() ? nullptr : ca.constData(), ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
@@ -157,16 +166,25 @@ bool MqttLink::Shared::connectOnce() {
         confirmGeneration = generation;
     }
 
+    // The connection's own failure (not a login refused, not a file of ours): over TLS, the
+    // library says only "A TLS error occurred.", and a handshake of our own names the cause.
+    bool transportFailed = false;
+    using clock = std::chrono::steady_clock;
+    const int answerMs = std::max(3000, settings.keepAliveSeconds * 1000);
+    const auto deadline = clock::now() + std::chrono::milliseconds(answerMs);
     if (failure.isEmpty()) {
         const QByteArray host = settings.host.toUtf8();
-        const int rc = mosquitto_connect(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds));
-        if (rc != MOSQ_ERR_SUCCESS)
+        // Without blocking: the TCP connection completes in the loop below, which a stop ends
+        // within one turn, so that the thread can always be joined. (A host name is still
+        // looked up before: the system's resolver has its own timeout.)
+        const int rc = mosquitto_connect_async(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds));
+        if (rc != MOSQ_ERR_SUCCESS) {
             failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
                                            : QString::fromUtf8(mosquitto_strerror(rc));
+            transportFailed = true;
+        }
     }
     if (failure.isEmpty()) {
-        using clock = std::chrono::steady_clock;
-        const auto deadline = clock::now() + std::chrono::milliseconds(std::max(3000, settings.keepAliveSeconds * 1000));
         while (!stopping) {
             const int rc = mosquitto_loop(h, kLoopMs, 1);
             if (refused) {
@@ -174,13 +192,15 @@ bool MqttLink::Shared::connectOnce() {
                 break;
             }
             if (rc != MOSQ_ERR_SUCCESS) {
-                if (!accepted)
+                if (!accepted) {
                     failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
                                                    : QString::fromUtf8(mosquitto_strerror(rc));
+                    transportFailed = true;
+                }
                 break;
             }
             if (!accepted && clock::now() > deadline) {
-                failure = QStringLiteral("the broker does not answer");
+                failure = QStringLiteral("the broker does not answer (no reply to the login within %1 s)").arg(answerMs / 1000);
                 break;
             }
             if (accepted && !up && clock::now() > acceptedAt + std::chrono::milliseconds(std::max(settings.gatherMs, 1000))) {
@@ -200,6 +220,11 @@ bool MqttLink::Shared::connectOnce() {
             for (int i = 0; i < 5 && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
             }
         }
+    }
+
+    if (settings.tls && transportFailed && !stopping) {
+        const QString cause = diagnoseTls(settings, 3000, stopping);
+        if (!cause.isEmpty()) failure = cause;
     }
 
     const bool wasUp = up.exchange(false);

@@ -1,5 +1,7 @@
 // A hostile payload on a live line: retained before a panel starts, the page comes up and
 // reports it once; sent as a command, the simulator stays up and carries out the next one.
+#include "api/TessaroPlantLink.h"
+#include "common/plant_link_reports.h"
 #include "tests/app/line-simulator/line_sim_fixture.h"
 
 using namespace presets_test;
@@ -45,6 +47,31 @@ TEST_F(LineSim, AHostileArrayAsACommandLeavesTheSimulatorUp) {
     panel.publish(topics.commandVariable(timerOf(2)), plant_link::encodeValue(Variant(int16_t(40))), false);
     ASSERT_TRUE(waitForSim("M2_md_timer> = {\"type\":\"Integer\",\"value\":40}")) << simOutput.toStdString();
     EXPECT_EQ(sim.state(), QProcess::Running);
+}
+
+TEST_F(LineSim, APlantLinkReportReachesTheErrorDisplayOnceAndSaysWhatIsWrong) {
+    startSim();
+    QByteArray tooDeep = R"({"type":"Integer","value":1})";
+    for (int i = 0; i <= plant_link::kMaxArrayDepth; ++i) tooDeep = R"({"type":"Array","bounds":[[0,0]],"items":[)" + tooDeep + "]}";
+    const QByteArray topic = test_broker::lineTopics().stateVariable(QStringLiteral("v.nested"));
+    MachineClient other(broker->port(), {}, "odd-machine");
+    other.publish(topic, tooDeep);
+    // The host gives no receiver of its own: the reports go to the error display.
+    QStringList problems;
+    ASSERT_TRUE(installPlantLink(broker->address(), problems, {}));
+    install();
+    show();
+    settle();
+    other.publish(topic, tooDeep);  // the same fault again: no second report
+    QTest::qWait(300);
+    settle();
+    std::vector<RecordedReport> link;
+    for (const RecordedReport& r : reports())
+        if (r.procedure == plantLinkReportSource()) link.push_back(r);
+    ASSERT_EQ(link.size(), 1u) << procedures().join(',').toStdString();
+    EXPECT_EQ(link[0].number, kPlantLinkReportNumber);
+    EXPECT_TRUE(link[0].description.contains(QLatin1String("v.nested"))) << link[0].description.toStdString();
+    EXPECT_TRUE(link[0].description.contains(QLatin1String("nested more than"))) << link[0].description.toStdString();
 }
 
 }  // namespace
