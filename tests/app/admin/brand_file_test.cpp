@@ -145,8 +145,12 @@ long peakMemoryKb(const QStringList& arguments) {
     std::vector<char*> argv;
     for (QByteArray& b : bytes) argv.push_back(b.data());
     argv.push_back(nullptr);
+    // A sanitizer build keeps freed memory aside for a while: here it is given back at once,
+    // so that what is measured is what the program holds.
+    const QByteArray asan = qgetenv("ASAN_OPTIONS") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setenv("ASAN_OPTIONS", asan.constData(), 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);

@@ -55,8 +55,9 @@ TEST_F(Tables, AKilledImportLeavesTheOldListWithoutItsRecordOrTheNewOneWithIt) {
         QProcess child;
         child.start(QStringLiteral(TESSARO_ADMIN), {"--root=" + file("root"), "brands", "import", file(QString::number(next) + ".csv")});
         ASSERT_TRUE(child.waitForStarted(10000));
-        // Most of a run is the start of the program: the kills fall on its second half.
-        QThread::usleep(std::uniform_int_distribution<int>(runMs * 500, runMs * 1100)(random));
+        // Most of a run is the start of the program: the kills fall from its second half to
+        // a while after its usual end, so that some runs store and some are cut short.
+        QThread::usleep(std::uniform_int_distribution<int>(runMs * 700, runMs * 1300)(random));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         if (child.exitStatus() == QProcess::NormalExit) ++finished;
