@@ -117,11 +117,12 @@ void Tessaro::WerteSchreiben() {
     const auto nichtGesendet = [&](int label, const char* english, const QString& wert, const QString& ursache) {
         return text(230, "%1 '%2' was not sent: %3").arg(text(label, english), wert, ursache);
     };
-    // A failing statement: its values count as not sent, and the box names them.
-    const auto schritt = [&](auto&& statement, const std::function<QString()>& was) {
+    // A failing statement: its values count as not sent, and the box names them with the
+    // failure's own words as the cause.
+    const auto schritt = [&](auto&& statement, const std::function<QString(const QString& ursache)>& was) {
         return p.handled(statement, [&](const Failure& f) {
             protokoll.failed();
-            box(was() + QStringLiteral(": ") + f.description());
+            box(was(f.description()));
         });
     };
     const auto seite = [&](auto&& statement) {
@@ -157,8 +158,8 @@ void Tessaro::WerteSchreiben() {
             std::vector<Variant> blockFirma(2);
             seite([&] { blockFirma[0] = Sollwert(3)->Text(); });
             blockFirma[1] = int16_t(2);
-            const auto firmaText = [&] {
-                return text(230, "%1 '%2' was not sent").arg(text(13, "Company"), wertText(blockFirma[0]));
+            const auto firmaText = [&](const QString& ursache) {
+                return nichtGesendet(13, "Company", wertText(blockFirma[0]), ursache);
             };
             if (!schritt([&] {
                     Variant werte(VariantArray::ofValues(blockFirma));
@@ -171,8 +172,8 @@ void Tessaro::WerteSchreiben() {
             seite([&] { blockMarke[1] = Sollwert(1)->Text(); });
             seite([&] { blockMarke[2] = Sollwert(4)->Text(); });
             blockMarke[3] = int16_t(1);
-            const auto markeText = [&] {
-                return text(230, "%1 '%2' was not sent").arg(text(11, "Brand short"), wertText(blockMarke[1]));
+            const auto markeText = [&](const QString& ursache) {
+                return nichtGesendet(11, "Brand short", wertText(blockMarke[1]), ursache);
             };
             if (!schritt([&] {
                     Variant werte(VariantArray::ofValues(blockMarke));
@@ -191,7 +192,9 @@ void Tessaro::WerteSchreiben() {
                 continue;
             }
             schritt([&] { sharedVariableAccess().WriteVariable(ProcessVariable::bdeManuellerStillstand(), zustand); },
-                    [&] { return text(230, "%1 '%2' was not sent").arg(text(16, "Manual downtime reasons"), wertText(zustand)); });
+                    [&](const QString& ursache) {
+                        return nichtGesendet(16, "Manual downtime reasons", wertText(zustand), ursache);
+                    });
         } else if (i == 7) {
             Variant wert;
             seite([&] { wert = SollwertZahl(7)->Value(); });
@@ -204,11 +207,11 @@ void Tessaro::WerteSchreiben() {
             }
             for (int n = 1; n <= MaschinenAnzahl; ++n) {
                 protokoll.machine(n);
-                const auto was = [&] {
+                const auto was = [&](const QString& ursache) {
                     QString machine = QString::number(n);
                     silently([&] { machine = MaschinenBez(n) + QStringLiteral(" (") + machine + QLatin1Char(')'); });
-                    return text(231, "%1 '%2' was not sent to machine %3")
-                        .arg(text(17, "Downtime timer"), wertText(wert), machine);
+                    return text(231, "%1 '%2' was not sent to machine %3: %4")
+                        .arg(text(17, "Downtime timer"), wertText(wert), machine, ursache);
                 };
                 // Designations exist for machines 1 to 5: a machine above 5 fails here. The
                 // value goes in the type that the machine reports for its variable.

@@ -424,6 +424,20 @@ TEST_F(WritingByKeys, AServerThatRefusesTheWriteIsNamedAndTheFieldIsNotShownAsCu
     EXPECT_FALSE(page->state().ZeileGeändert(7));  // not retried
 }
 
+// The box in the panel's language, from the library's keys of the language table.
+TEST_F(WritingByKeys, TheBoxSaysWhatWasNotSentInThePanelsLanguage) {
+    files.languageTable += QStringLiteral(
+        "@Tessaro.231\t%1 '%2' was not sent to machine %3: %4\t%1 „%2“ wurde nicht an Maschine %3 gesendet: %4\n");
+    showNoting();
+    page->VWLanguage.setLanguage(QStringLiteral("de"));
+    server().failWrite(timerOf(1));
+    timerTo("45\r");
+    key(10);
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_EQ(boxes()[0], "'Global.xls' Keine Verbindung zum Prozessdatenserver\nStillstandszeit „45“ wurde nicht an "
+                          "Maschine M1 (1) gesendet: Variable '" + timerOf(1) + "' cannot be written");
+}
+
 // A brand that the server refuses: the rows show what the machine reports, in black, not the
 // brand that was not sent.
 TEST_F(WritingByKeys, ABrandTheServerRefusesLeavesTheMachinesBrandOnTheRows) {
