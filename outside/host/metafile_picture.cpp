@@ -49,7 +49,7 @@ bool executable(const QString& file) {
 QString moduleFolder() {
     Dl_info info{};
     link_map* map = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(&renderMetafile), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+    if (dladdr1(reinterpret_cast<void*>(static_cast<QImage (*)(const QByteArray&)>(&renderMetafile)), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
         !map || !map->l_name || map->l_name[0] != '/')
         return {};
     return QFileInfo(QFile::decodeName(map->l_name)).absolutePath();
@@ -164,12 +164,14 @@ std::optional<QByteArray> runHelper(const QString& program, const QByteArray& da
 
 }  // namespace
 
-QImage renderMetafile(const QByteArray& data) {
+QImage renderMetafile(const QByteArray& data) { return renderMetafile(data, metafileHelper(), settings().limits); }
+
+MetafileLimits metafileLimits() { return settings().limits; }
+
+QImage renderMetafile(const QByteArray& data, const QString& program, const MetafileLimits& limits) {
     if (!metafileStructureOk(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size())))
         throw Failure::invalidPicture();
-    const QString program = metafileHelper();
     if (program.isEmpty()) throw Failure::invalidPicture();
-    const MetafileLimits limits = settings().limits;
     const std::optional<QByteArray> png = runHelper(program, data, limits);
     if (!png) throw Failure::invalidPicture();
     // The answer is checked as any picture from outside: a PNG of a size we asked for.

@@ -25,6 +25,10 @@ struct MetafileLimits {
     qint64 outputBytes = 32LL * 1024 * 1024;   // the largest answer read
     unsigned maxSide = 4096;  // pixels either way; beyond this a key picture is surely corrupt
 };
+// The same with the helper and limits given: for a rendering away from the user-interface
+// thread, which takes them there and leaves the settings alone.
+QImage renderMetafile(const QByteArray& data, const QString& program, const MetafileLimits& limits);
+MetafileLimits metafileLimits();
 // Sets the limits of every later rendering; returns the previous ones.
 MetafileLimits setMetafileLimits(const MetafileLimits& limits);
 

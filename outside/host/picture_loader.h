@@ -13,12 +13,36 @@
 // time before the decode is not kept, because a rewrite within the same tick of the file
 // system's clock could leave every stamp unchanged. The cache is bounded by the pixels' byte
 // size; the least recently used pictures leave first. Like QPixmap itself, GUI thread only.
+//
+// A file that failed to decode keeps its failure the same way, under its stamp: it fails
+// again at once, without a second decode (a metafile that ran into the helper's time limit
+// would hold the panel for the whole limit at every load), until the file changes.
 #include <QPixmap>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+
+class QObject;
 
 QPixmap loadPicture(const QString& fullFileName);
+
+// The outcome of a load: the picture, or the failure's number (53, 481) with the picture
+// null. `repeated` marks a failure kept from an earlier load of the unchanged file, which its
+// caller has reported already.
+struct PictureOutcome {
+    QPixmap picture;
+    int32_t failure = 0;
+    bool repeated = false;
+};
+// Loads without holding the user-interface thread: a metafile is rendered by its helper on a
+// worker thread, everything else (a kept result, a bitmap, a missing file) at once. `done`
+// runs on the user-interface thread, inside this call when the outcome is known at once,
+// later otherwise, and not at all once `context` is gone. Loads of one file while it renders
+// share that rendering.
+void loadPictureInBackground(const QString& fullFileName, QObject* context,
+                             std::function<void(const PictureOutcome&)> done);
 
 // The cache's bound in bytes of pixel data (default 4 MiB; 0 keeps nothing); returns the
 // previous bound. Lowering it evicts at once.

@@ -55,21 +55,31 @@ void Fußzeile::setTastenHintergrund(int key, int32_t bgr) {
 int32_t Fußzeile::TastenHintergrundLesen(int16_t key) const { return keys_[slot(key)].background; }
 
 void Fußzeile::setTastenBild(int key, const QString& fileName) {
-    Key& k = keys_[slot(key)];
+    const int at = slot(key);
+    Key& k = keys_[at];
     k.picture = fileName;
     k.widget->setPicture({});
     if (fileName.isEmpty()) return;  // no picture wanted
     QString fullName;
     try {
         fullName = sharedFileService().ResolveFileName(fileName);
-        const QPixmap picture = loadPicture(fullName);
-        if (picture.isNull()) throw Failure::invalidPicture();  // nothing to show
-        k.widget->setPicture(picture);
     } catch (const std::exception&) {
-        // The key stays without a picture; the operator learns which file failed.
-        if (fullName.isEmpty()) fullName = fileName;
-        MsgBox(QStringLiteral("Picture '") + fullName + QStringLiteral("' can not be loaded !"));
+        MsgBox(QStringLiteral("Picture '") + fileName + QStringLiteral("' can not be loaded !"));
+        return;
     }
+    // The key shows without its picture until the picture is there (a metafile renders away
+    // from the user-interface thread); a picture that comes after the key was given another
+    // one is not shown. A failure is the operator's message once: its repeats, while the file
+    // stays as it is, leave the key bare without a word.
+    loadPictureInBackground(fullName, k.widget, [this, at, fileName, fullName](const PictureOutcome& outcome) {
+        Key& now = keys_[at];
+        if (now.picture != fileName) return;
+        if (!outcome.failure) {
+            now.widget->setPicture(outcome.picture);
+        } else if (!outcome.repeated) {
+            MsgBox(QStringLiteral("Picture '") + fullName + QStringLiteral("' can not be loaded !"));
+        }
+    });
 }
 
 QString Fußzeile::TastenBild(int key) const { return keys_[slot(key)].picture; }

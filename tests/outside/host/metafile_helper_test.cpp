@@ -134,7 +134,11 @@ TEST_F(MetafileHelper, AHelperThatFailsInAnyWayIsAnInvalidPictureAndThisProcessG
     setMetafileHelper(path("no such helper"));
     EXPECT_EQ(loadResult("OK.wmf"), "481 Invalid picture");
 
-    setMetafileHelper({});  // the real helper again: the same file loads
+    // A failure is kept until the file changes: the same file fails at once, the helper not
+    // asked again. Forgotten, the real helper renders it.
+    setMetafileHelper({});
+    EXPECT_EQ(loadResult("OK.wmf"), "481 Invalid picture");
+    clearPictureCache();
     EXPECT_EQ(loadResult("OK.wmf"), "0");
 }
 

@@ -1,6 +1,7 @@
 // The footer's keys and the switch, touched through Qt Test on real widgets.
 #include "values/failure.h"
 #include "outside/host/metafile_picture.h"
+#include "outside/host/picture_loader.h"
 #include "outside/panel/fusszeile.h"
 #include "outside/panel/schalter.h"
 #include "outside/panel/touch_key.h"
@@ -76,7 +77,8 @@ TEST_F(FooterTest, PicturesLoadThroughTheFileServiceAndBadOnesLeaveTheKeyBare) {
     footer.setTastenBild(11, "Standard\\F_Exit_1280.gif");
     footer.setTastenBild(10, "Standard\\OK.wmf");
     EXPECT_TRUE(footer.hasPicture(11));
-    EXPECT_TRUE(footer.hasPicture(10));
+    // The metafile renders away from the user-interface thread: the key shows it when done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.hasPicture(10); }, 10000));
     EXPECT_TRUE(recorders.boxes->isEmpty());
 
     const char* bad[] = {"Standard\\Missing.gif", "Standard\\Broken.gif", "Standard\\Short.wmf",
@@ -86,6 +88,7 @@ TEST_F(FooterTest, PicturesLoadThroughTheFileServiceAndBadOnesLeaveTheKeyBare) {
         recorders.boxes->clear();
         footer.setTastenBild(10, "Standard\\OK.wmf");
         footer.setTastenBild(10, QString::fromUtf8(name));
+        QTest::qWaitFor([&] { return !recorders.boxes->isEmpty(); }, 10000);
         EXPECT_FALSE(footer.hasPicture(10));
         EXPECT_EQ(footer.TastenBild(10), QString::fromUtf8(name));
         const QString full = files.dir.path() + u'/' + QString::fromUtf8(name).replace(u'\\', u'/');
@@ -112,13 +115,59 @@ TEST_F(FooterTest, AMetafileThatCrashesItsRendererLeavesTheKeyBare) {
     const QString previous = setMetafileHelper(crashing);
     footer.setTastenBild(11, "Standard\\F_Exit_1280.gif");
     footer.setTastenBild(10, "Standard\\OK.wmf");
-    setMetafileHelper(previous);
+    setMetafileHelper(previous);  // the rendering took the helper of its start
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorders.boxes->isEmpty(); }, 10000));
     EXPECT_FALSE(footer.hasPicture(10));
     EXPECT_THAT(*recorders.boxes, ElementsAre("Picture '" + files.dir.path() + "/Standard/OK.wmf' can not be loaded !"));
     EXPECT_TRUE(footer.hasPicture(11));
     touch(10);
     touch(11);
     EXPECT_THAT(clicks, ElementsAre(10, 11));
+}
+
+// A metafile that runs into the helper's time limit: the footer goes on meanwhile (the key
+// without its picture, the other keys working), the operator is told once, and arming the key
+// again while the file stays as it is neither waits for the helper again nor tells again.
+TEST_F(FooterTest, AMetafileOverTheHelpersLimitHoldsNothingAndIsReportedOnceUntilItChanges) {
+    files.write("Standard\\OK.wmf", picture_files::metafile());
+    const QString runs = files.dir.path() + QStringLiteral("/runs");
+    const QString slow = files.write("slow-helper", "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\nexec sleep 600\n");
+    QFile::setPermissions(slow, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString previous = setMetafileHelper(slow);
+    const MetafileLimits limits = setMetafileLimits({.time = std::chrono::milliseconds(700)});
+    const auto settle = setPictureCacheSettleTime(std::chrono::milliseconds(0));
+    clearPictureCache();
+    const auto helperRuns = [&] {
+        QFile f(runs);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+    };
+
+    footer.setTastenBild(10, "Standard\\OK.wmf");
+    touch(11);  // the footer takes touches while the helper runs
+    EXPECT_THAT(clicks, ElementsAre(11));
+    EXPECT_FALSE(footer.hasPicture(10));
+    EXPECT_TRUE(recorders.boxes->isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorders.boxes->isEmpty(); }, 10000));
+    EXPECT_THAT(*recorders.boxes, ElementsAre("Picture '" + files.dir.path() + "/Standard/OK.wmf' can not be loaded !"));
+    EXPECT_EQ(helperRuns(), 1);
+
+    for (int arming = 0; arming < 3; ++arming) {
+        footer.setTastenBild(10, "Standard\\F_Exit.gif");
+        footer.setTastenBild(10, "Standard\\OK.wmf");
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(recorders.boxes->size(), 1 + 3);  // only the missing gif, each time
+    EXPECT_EQ(helperRuns(), 1);
+
+    // A new file is rendered anew, by the real helper: the key shows it.
+    setMetafileHelper(previous);
+    QTest::qWait(20);
+    files.write("Standard\\OK.wmf", picture_files::metafile());  // rewritten: a new stamp
+    footer.setTastenBild(10, "Standard\\OK.wmf");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer.hasPicture(10); }, 10000));
+    setMetafileLimits(limits);
+    setPictureCacheSettleTime(settle);
+    clearPictureCache();
 }
 
 TEST(SchalterTest, RaisesItsIndexOnlyWhileOperableAndLeavesTheStateToThePage) {
