@@ -36,19 +36,7 @@ protected:
         control_.reset();
         master_copy::reset();
     }
-    void configure(int port) {
-        const MasterSettings p = panel();
-        // The installation's names are relative to its folder.
-        install.write(QStringLiteral("Parameter/master.password"), "panel-secret");
-        QFile::setPermissions(install.dir.filePath(QStringLiteral("Parameter/master.password")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        install.write(QStringLiteral("Parameter/PlantLink.ini"),
-                      QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nDatabase=%2\r\nGroup=%3\r\nUser=%4\r\n"
-                                     "PasswordFile=Parameter\\master.password\r\nSslMode=disable\r\nPanel=panel-1\r\n")
-                          .arg(port)
-                          .arg(database, kGroup, p.user)
-                          .toUtf8());
-    }
+    void configure(int port) { master_test::configurePanel(install.dir.path(), port, database, QStringLiteral("panel-1")); }
     // Another panel of the line writes the master's list.
     qint64 otherPanelWrites(const std::vector<MasterBrand>& list) {
         auto other = connect(panel());

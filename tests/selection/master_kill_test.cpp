@@ -33,15 +33,7 @@ std::vector<BrandRecord> asRecords(const std::vector<MasterBrand>& list) {
 class MasterKill : public master_test::MasterFixtureOf<SelectionTest> {};
 
 TEST_F(MasterKill, AKilledSyncLeavesAWholeListAndEveryRecordReachesTheMasterOnce) {
-    install.write(QStringLiteral("Parameter/master.password"), "panel-secret");
-    QFile::setPermissions(install.dir.filePath(QStringLiteral("Parameter/master.password")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    install.write(QStringLiteral("Parameter/PlantLink.ini"),
-                  QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nDatabase=%2\r\nGroup=line1\r\nUser=line_panel\r\n"
-                                 "PasswordFile=Parameter\\master.password\r\nSslMode=disable\r\nPanel=panel-1\r\n")
-                      .arg(master_test::server().port())
-                      .arg(database)
-                      .toUtf8());
+    master_test::configurePanel(install.dir.path(), master_test::server().port(), database, QStringLiteral("panel-1"));
     install.writeBrands({});
     auto writer = connect(panel());
     qint64 version = 0;

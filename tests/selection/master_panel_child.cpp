@@ -7,7 +7,7 @@
 // It prints "copy: B1,B2,…" whenever its copy of the brand list changes (the master said so,
 // or an edit went through), "box: TEXT" for every message box, "ready" once it runs.
 #include "outside/components.h"
-#include "outside/errordisplay/error_display.h"
+#include "tests/support/stderr_display.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
@@ -27,13 +27,6 @@
 
 namespace {
 
-class StderrDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
-        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
-    }
-    void CloseMe() override {}
-};
 
 QString copyOf(const QString& file) {
     QStringList names;

@@ -78,15 +78,7 @@ private:
 class MasterPanels : public master_test::MasterFixtureOf<::testing::Test> {
 protected:
     void configure(const Installation& install) {
-        install.write(QStringLiteral("Parameter/master.password"), "panel-secret");
-        QFile::setPermissions(install.dir.filePath(QStringLiteral("Parameter/master.password")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        install.write(QStringLiteral("Parameter/PlantLink.ini"),
-                      QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nDatabase=%2\r\nGroup=line1\r\nUser=line_panel\r\n"
-                                     "PasswordFile=Parameter\\master.password\r\nSslMode=disable\r\n")
-                          .arg(master_test::server().port())
-                          .arg(database)
-                          .toUtf8());
+        master_test::configurePanel(install.dir.path(), master_test::server().port(), database);
         install.writeBrands({});
     }
 };

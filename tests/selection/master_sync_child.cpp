@@ -4,7 +4,7 @@
 // in each round, until it is killed. It prints "running" once its first round is done.
 #include "outside/brandmaster/brand_master.h"
 #include "outside/components.h"
-#include "outside/errordisplay/error_display.h"
+#include "tests/support/stderr_display.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 #include "selection/brand_store.h"
@@ -15,18 +15,6 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-
-namespace {
-
-class StderrDisplay : public ErrorDisplay {
-public:
-    void ErrMessage(double& n, QString& d, QString&, QString& p, bool) override {
-        std::fprintf(stderr, "report %.0f in %s: %s\n", n, qPrintable(p), qPrintable(d));
-    }
-    void CloseMe() override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

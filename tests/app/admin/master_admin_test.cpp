@@ -14,22 +14,15 @@ class AdminMaster : public master_test::MasterFixtureOf<Admin> {
 protected:
     void SetUp() override {
         MasterFixtureOf::SetUp();
-        configure("line_panel");
-        write("root/Parameter/admin.password", "admin-secret");
+        configure();
         adminPassword = file("root/Parameter/admin.password");
-        QFile::setPermissions(adminPassword, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        master_test::writeSecret(adminPassword, "admin-secret");
         SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE Brand (BrandNameShort TEXT, BrandNameLong TEXT, CompanyName TEXT, BrandCode TEXT)");
     }
-    void configure(const char* user) {
-        write("root/Parameter/panel.password", "panel-secret");
-        QFile::setPermissions(file("root/Parameter/panel.password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        write("root/Parameter/PlantLink.ini",
-              QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nDatabase=%2\r\nGroup=line1\r\nUser=%3\r\n"
-                             "PasswordFile=Parameter\\panel.password\r\nSslMode=disable\r\nPanel=panel-1\r\n")
-                  .arg(master_test::server().port())
-                  .arg(database, QLatin1String(user))
-                  .toUtf8());
+    void configure() {
+        master_test::configurePanel(file(QStringLiteral("root")), master_test::server().port(), database,
+                                    QStringLiteral("panel-1"));
     }
     QStringList copyShortNames() {
         SQLite::Database db(file("root/Parameter/Brand.mdb").toStdString(), SQLite::OPEN_READONLY);
@@ -42,8 +35,7 @@ protected:
 };
 
 TEST_F(AdminMaster, InitTwiceChangesNothingTheSecondTime) {
-    write("owner.password", test_pg::kSuperPassword);
-    QFile::setPermissions(file("owner.password"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    master_test::writeSecret(file("owner.password"), test_pg::kSuperPassword);
     // The fixture made the schema already: init finds it current.
     const Outcome again = run({"master", "init", "--user", "tessaro_test", "--password-file", file("owner.password")});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
@@ -52,7 +44,7 @@ TEST_F(AdminMaster, InitTwiceChangesNothingTheSecondTime) {
     auto super = connect(superuser());
     super->execScript(QStringLiteral("CREATE DATABASE %1_fresh").arg(database).toUtf8().constData());
     database += QStringLiteral("_fresh");
-    configure("line_panel");
+    configure();
     EXPECT_EQ(run({"master", "init"}).code, 1);
     const Outcome made = run({"master", "init", "--user", "tessaro_test", "--password-file", file("owner.password")});
     EXPECT_EQ(made.code, 0) << made.err.toStdString();
@@ -84,14 +76,9 @@ TEST_F(AdminMaster, ImportGoesToTheMasterFirstThenTheCopy) {
 }
 
 TEST_F(AdminMaster, ThePlantsLogIsPrintedWithoutControlCharacters) {
-    MasterLogRecord r;
-    r.panel = QStringLiteral("panel-9");
-    r.logId = QStringLiteral("x");
-    r.number = 1;
-    r.at = QStringLiteral("2027-01-02T08:00:00.000Z");
-    r.what = QStringLiteral("brand");
-    r.newValue = QStringLiteral("A\x1b[2JB\u202Ec");
-    appendRecords(*connect(panel()), {r});
+    appendRecords(*connect(panel()), {master_test::logRecord(QStringLiteral("panel-9"), QStringLiteral("x"), 1,
+                                                             QStringLiteral("2027-01-02T08:00:00.000Z"), QStringLiteral("brand"),
+                                                             QStringLiteral("A\x1b[2JB\u202Ec"))});
     const Outcome o = run({"log", "list", "--master"});
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_TRUE(o.out.contains("panel-9")) << o.out.toStdString();

@@ -24,13 +24,8 @@ TEST_F(MasterSchema, InitIsIdempotentAndKeepsTheLists) {
 TEST_F(MasterSchema, APanelsRoleIsRefusedEveryDirectChange) {
     auto p = connect(panel());
     ASSERT_TRUE(writeList(*p, QStringLiteral("line1"), 0, brands(2), QStringLiteral("p")).stored);
-    MasterLogRecord record;
-    record.panel = QStringLiteral("panel-1");
-    record.logId = QStringLiteral("log-a");
-    record.number = 1;
-    record.at = QStringLiteral("2027-01-02T08:00:00.000Z");
-    record.what = QStringLiteral("brand");
-    appendRecords(*p, {record});
+    appendRecords(*p, {logRecord(QStringLiteral("panel-1"), QStringLiteral("log-a"), 1,
+                                 QStringLiteral("2027-01-02T08:00:00.000Z"), QStringLiteral("brand"))});
     for (const char* sql : {"UPDATE tessaro.brand SET code = 'X'", "DELETE FROM tessaro.brand",
                             "INSERT INTO tessaro.brand VALUES ('line1', 3, 'a', 'b', 'c', 'd')",
                             "UPDATE tessaro.brand_list SET version = 0", "UPDATE tessaro.change_log SET what = 'x'",
@@ -96,15 +91,10 @@ TEST_F(PlantLog, ARecordSentAgainIsKeptOnce) {
     auto p = connect(panel());
     std::vector<MasterLogRecord> records;
     for (int n = 1; n <= 3; ++n) {
-        MasterLogRecord r;
-        r.panel = QStringLiteral("panel-1");
-        r.logId = QStringLiteral("log-a");
-        r.number = n;
-        r.at = QStringLiteral("2027-01-02T08:00:0%1.000Z").arg(n);
-        r.what = QStringLiteral("timer");
-        r.newValue = QString::number(30 + n);
-        r.sent = true;
-        records.push_back(r);
+        records.push_back(logRecord(QStringLiteral("panel-1"), QStringLiteral("log-a"), n,
+                                    QStringLiteral("2027-01-02T08:00:0%1.000Z").arg(n), QStringLiteral("timer"),
+                                    QString::number(30 + n)));
+        records.back().sent = true;
     }
     appendRecords(*p, records);
     appendRecords(*p, records);  // after an outage: the same records again

@@ -22,11 +22,7 @@ TEST(MasterFailover, APromotedStandbyServesThePanelsWithTheSameSettings) {
     s.database = QStringLiteral("postgres");
     s.user = QStringLiteral("tessaro_test");
     s.passwordFile = files.filePath(QStringLiteral("pw"));
-    QFile f(s.passwordFile);
-    f.open(QIODevice::WriteOnly);
-    f.write(test_pg::kSuperPassword);
-    f.close();
-    QFile::setPermissions(s.passwordFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    master_test::writeSecret(s.passwordFile, test_pg::kSuperPassword);
     s.sslMode = QStringLiteral("disable");
     {
         auto db = connectMaster(s);

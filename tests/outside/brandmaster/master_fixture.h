@@ -6,6 +6,7 @@
 #include "outside/brandmaster/master_schema.h"
 #include "tests/outside/brandmaster/pg_server.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,6 +19,43 @@ namespace master_test {
 inline test_pg::Server& server() {
     static test_pg::Server s;
     return s;
+}
+
+// A password file as the panel wants it: readable by its owner only.
+inline void writeSecret(const QString& path, const QByteArray& password) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(password);
+    f.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// An installation folder configured for the test server's database as the panel login
+// line_panel: "Parameter\master.password" and section [BrandMaster] of "Parameter\PlantLink.ini".
+inline void configurePanel(const QString& root, int port, const QString& database, const QString& panelName = {}) {
+    QDir(root).mkpath(QStringLiteral("Parameter"));
+    writeSecret(root + QStringLiteral("/Parameter/master.password"), "panel-secret");
+    QFile ini(root + QStringLiteral("/Parameter/PlantLink.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nDatabase=%2\r\nGroup=line1\r\nUser=line_panel\r\n"
+                             "PasswordFile=Parameter\\master.password\r\nSslMode=disable\r\n")
+                  .arg(port)
+                  .arg(database)
+                  .toUtf8());
+    if (!panelName.isEmpty()) ini.write(QStringLiteral("Panel=%1\r\n").arg(panelName).toUtf8());
+}
+
+// A record of the plant's log with the fields that tests look at.
+inline brand_master::MasterLogRecord logRecord(const QString& panel, const QString& logId, qint64 number, const QString& at,
+                                               const QString& what, const QString& newValue = {}) {
+    brand_master::MasterLogRecord r;
+    r.panel = panel;
+    r.logId = logId;
+    r.number = number;
+    r.at = at;
+    r.what = what;
+    r.newValue = newValue;
+    return r;
 }
 
 // One number per database of the program, whatever fixture makes it.
@@ -68,11 +106,7 @@ protected:
 
     QString secret(const QString& name, const char* password) {
         const QString path = files.filePath(name + QStringLiteral(".password"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(password);
-        f.close();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeSecret(path, password);
         return path;
     }
 

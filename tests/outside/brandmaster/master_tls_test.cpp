@@ -54,11 +54,7 @@ protected:
         s.database = QStringLiteral("postgres");
         s.user = QStringLiteral("tessaro_test");
         s.passwordFile = files.filePath(QStringLiteral("pw"));
-        QFile f(s.passwordFile);
-        f.open(QIODevice::WriteOnly);
-        f.write(test_pg::kSuperPassword);
-        f.close();
-        QFile::setPermissions(s.passwordFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        master_test::writeSecret(s.passwordFile, test_pg::kSuperPassword);
         s.caFile = ca.isEmpty() ? QString() : tlsServer().folder() + QLatin1Char('/') + ca;
         return s;  // SslMode verify-full: the default
     }
