@@ -33,7 +33,34 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaro-panel.service
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaro-panel.sysusers
         DESTINATION lib/sysusers.d RENAME tessaro-panel.conf COMPONENT runtime)
 
-# The documents that the unit and the programs' help refer to.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/panel.md
-              ${PROJECT_SOURCE_DIR}/docs/plant-link.md ${PROJECT_SOURCE_DIR}/docs/processdata.md
+# The documents, laid out as in the source tree so that their links resolve: README.md and
+# CHANGELOG.md, docs/ with its pictures and figures, and the host examples that
+# docs/integration.md links to.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT runtime
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/host DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT runtime)
+
+# The programs' manual pages, made from their --help (cmake/man_page.cmake).
+set(tessaro_man_pages
+  "tessaro-panel|show the presets page on a panel PC|tessaro-admin(1), /usr/share/doc/tessaro/docs/panel.md"
+  "tessaro-admin|maintain a Tessaro installation: INI entries, preset definitions, brands, change log|tessaro-panel(1), /usr/share/doc/tessaro/docs/settings.md"
+  "tessaro-gallery|render the panel widgets to PNG files|tessaro-panel(1)"
+  "tessaro-line-sim|simulate the machine line on an MQTT broker|tessaro-panel(1), /usr/share/doc/tessaro/docs/plant-link.md")
+set(tessaro_man_files)
+foreach(entry ${tessaro_man_pages})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 program)
+  list(GET entry 1 summary)
+  list(GET entry 2 see_also)
+  set(out ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} "-DSUMMARY=${summary}"
+            "-DSEE_ALSO=${see_also}" -DOUT=${out} -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    COMMENT "Manual page of ${program}" VERBATIM)
+  list(APPEND tessaro_man_files ${out})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${tessaro_man_files})
+install(FILES ${tessaro_man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)

@@ -96,7 +96,11 @@ expect("${runtime_files}" "runtime contents"
        ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery ./usr/bin/tessaro-line-sim
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
        ./usr/lib/systemd/system/tessaro-panel.service ./usr/lib/sysusers.d/tessaro-panel.conf
-       ./usr/share/doc/tessaro/panel.md ./usr/share/doc/tessaro/plant-link.md
+       ./usr/share/doc/tessaro/README.md ./usr/share/doc/tessaro/CHANGELOG.md
+       ./usr/share/doc/tessaro/docs/panel.md ./usr/share/doc/tessaro/docs/integration.md
+       ./usr/share/doc/tessaro/docs/screenshots/panel-1024.png ./usr/share/doc/tessaro/examples/host/main.cpp
+       ./usr/share/man/man1/tessaro-panel.1.gz ./usr/share/man/man1/tessaro-admin.1.gz
+       ./usr/share/man/man1/tessaro-gallery.1.gz ./usr/share/man/man1/tessaro-line-sim.1.gz
        ./usr/share/doc/tessaro/copyright ./usr/share/doc/tessaro/changelog.gz)
 expect_not("${runtime_files}" "runtime contents" ./usr/include/ ./usr/lib/cmake/ ./usr/lib/pkgconfig/
            "./usr/lib/Tessaro.so " tessaro_designer)
@@ -133,7 +137,8 @@ if(SYSTEMD_ANALYZE AND EXISTS /usr/lib/systemd/system/sysinit.target)
   # (cp: unit names hold backslashes, which CMake's file(COPY) takes for escapes)
   run(cp -a --no-clobber /usr/lib/systemd/system/. ${root}/usr/lib/systemd/system/)
   file(COPY /bin/sh DESTINATION ${root}/bin FOLLOW_SYMLINK_CHAIN)
-  execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --root=${root} /usr/lib/systemd/system/tessaro-panel.service
+  # (--man=no: the manual page is in the root, which man does not search)
+  execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --man=no --root=${root} /usr/lib/systemd/system/tessaro-panel.service
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
     message(FATAL_ERROR "systemd-analyze verify of the unit (status ${status}):\n${out}${err}")
@@ -163,6 +168,27 @@ if(LINTIAN)
 else()
   message(FATAL_ERROR "lintian is missing: run scripts/setup.sh")
 endif()
+
+# The installed documents' links between each other resolve in the installed tree (links in
+# code blocks and code spans are code).
+file(GLOB_RECURSE documents ${tree}/usr/share/doc/tessaro/*.md)
+foreach(document ${documents})
+  file(READ ${document} text)
+  string(REGEX REPLACE "```[^`]*```" "" text "${text}")
+  string(REGEX REPLACE "`[^`\n]*`" "" text "${text}")
+  string(REGEX MATCHALL [[\]\([^)( ]+\)]] links "${text}")
+  get_filename_component(folder ${document} DIRECTORY)
+  foreach(link ${links})
+    string(REGEX REPLACE [[^\]\(([^)#]*).*$]] [[\1]] target "${link}")
+    if(target STREQUAL "" OR target MATCHES "^[a-z]+:")
+      continue()
+    endif()
+    if(NOT EXISTS ${folder}/${target})
+      file(RELATIVE_PATH name ${tree} ${document})
+      message(FATAL_ERROR "${name} links to ${target}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
 
 # The unpacked programs find their library beside them and the sample where they look.
 run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs list)
