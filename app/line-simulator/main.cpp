@@ -12,12 +12,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 
 namespace {
+
+// The self-pipe of the signal handler: written by the handler, read by the event loop.
+int signalPipe[2] = {-1, -1};
 
 void printLine(std::FILE* to, const QString& text) {
     std::fprintf(to, "%s\n", qUtf8Printable(text));
@@ -79,8 +87,21 @@ int main(int argc, char** argv) {
 
     LineMachine machine(server, options, settings);
     if (!machine.start(why)) return fail(why);
-    // Stopped by SIGTERM or SIGINT: leave the broker cleanly.
-    for (int s : {SIGTERM, SIGINT}) std::signal(s, [](int) { QCoreApplication::quit(); });
+    // Stopped by SIGTERM or SIGINT: leave the broker cleanly. The handler only writes a byte
+    // to a pipe (all that is safe in a signal handler); the event loop reads it and quits.
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(QStringLiteral("no pipe for the signals"));
+    QSocketNotifier stopNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+        errno = saved;
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT}) ::sigaction(s, &action, nullptr);
     printLine(stdout, QStringLiteral("tessaro-line-sim: playing %1 on %2").arg(options.root, settings.address()));
     return app.exec();
 }

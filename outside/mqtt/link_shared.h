@@ -62,7 +62,13 @@ struct MqttLink::Shared {
     std::mutex confirmMutex;
     uint64_t confirmGeneration = 0;
     std::map<int, QString> unconfirmed;  // message id -> what it wrote
-    std::set<int> confirmedEarly;        // acknowledged before the publisher recorded it
+    // Acknowledged before the user-interface thread recorded it: kept only while that thread
+    // is inside a publish, and cleared when it leaves. An acknowledgement at any other time is
+    // of the connection thread's own messages (the marker, the status), and kept for the whole
+    // connection it would count a write that reuses its message id, after libmosquitto's
+    // 16-bit ids wrapped, as confirmed at once.
+    std::set<int> confirmedEarly;
+    bool publishing = false;
 
     // batchMutex
     std::mutex batchMutex;

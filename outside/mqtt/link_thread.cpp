@@ -192,7 +192,12 @@ bool MqttLink::Shared::connectOnce() {
                 break;
             }
             if (rc != MOSQ_ERR_SUCCESS) {
-                if (!accepted) {
+                if (!accepted && rc == MOSQ_ERR_KEEPALIVE) {
+                    // The library's own keep-alive ran out before the broker said a word (its
+                    // text for it is "Unknown error.").
+                    failure = QStringLiteral("the broker does not answer (no reply to the login within %1 s)")
+                                  .arg(std::max(5, settings.keepAliveSeconds));
+                } else if (!accepted) {
                     failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
                                                    : QString::fromUtf8(mosquitto_strerror(rc));
                     transportFailed = true;
@@ -331,7 +336,7 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
 
 void MqttLink::Shared::onPublished(int mid) {
     std::lock_guard lock(confirmMutex);
-    if (unconfirmed.erase(mid) == 0) confirmedEarly.insert(mid);
+    if (unconfirmed.erase(mid) == 0 && publishing) confirmedEarly.insert(mid);
 }
 
 }  // namespace plant_link

@@ -65,22 +65,16 @@ MqttLink::MqttLink(LinkSettings settings, std::function<void(const QString& repo
 
 MqttLink::~MqttLink() {
     Shared& s = *shared_;
-    bool finished = false;
     {
         std::unique_lock lock(s.batchMutex);
         s.stopping = true;
         s.postDrain = nullptr;
         s.wake.notify_all();
-        // A connection attempt to a host that does not answer can take the system's TCP
-        // timeout; the panel does not wait that long to end. The thread holds its own share
-        // of the state and posts nothing any more.
-        finished = s.gathered.wait_for(lock, std::chrono::seconds(2), [&] { return s.finished; });
     }
-    if (!s.thread.joinable()) return;
-    if (finished)
-        s.thread.join();
-    else
-        s.thread.detach();
+    // The thread never blocks for long (the connection is made without blocking, the loop
+    // turns every 50 ms, the TLS check watches the stop), so it is always joined: nothing of
+    // the link runs on while the process ends.
+    if (s.thread.joinable()) s.thread.join();
 }
 
 const LinkSettings& MqttLink::settings() const { return shared_->settings; }
@@ -169,6 +163,19 @@ void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const
     Shared& s = *shared_;
     int mid = 0;
     uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.confirmMutex);
+        s.publishing = true;
+    }
+    // Whatever happens, early confirmations are kept only while this publish is under way.
+    struct Done {
+        Shared& s;
+        ~Done() {
+            std::lock_guard lock(s.confirmMutex);
+            s.publishing = false;
+            s.confirmedEarly.clear();
+        }
+    } done{s};
     {
         std::lock_guard lock(s.handleMutex);
         if (!s.handle || !s.up)

@@ -4,6 +4,8 @@
 #include "common/plant_link_reports.h"
 #include "tests/app/line-simulator/line_sim_fixture.h"
 
+#include <csignal>
+
 using namespace presets_test;
 
 namespace {
@@ -47,6 +49,17 @@ TEST_F(LineSim, AHostileArrayAsACommandLeavesTheSimulatorUp) {
     panel.publish(topics.commandVariable(timerOf(2)), plant_link::encodeValue(Variant(int16_t(40))), false);
     ASSERT_TRUE(waitForSim("M2_md_timer> = {\"type\":\"Integer\",\"value\":40}")) << simOutput.toStdString();
     EXPECT_EQ(sim.state(), QProcess::Running);
+}
+
+TEST_F(LineSim, TheSimulatorEndsCleanlyOnSigtermAndSigint) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        startSim();
+        ::kill(static_cast<pid_t>(sim.processId()), signal);
+        ASSERT_TRUE(sim.waitForFinished(5000)) << signal;
+        EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(sim.exitCode(), 0) << signal;
+        simOutput.clear();
+    }
 }
 
 TEST_F(LineSim, APlantLinkReportReachesTheErrorDisplayOnceAndSaysWhatIsWrong) {
