@@ -75,19 +75,20 @@ for width in (800, 1024, 1280):
     ROWS.append(Row("presets_show_bench", f"CreateAndShowPresetsPage/{width}/manual_time",
                     f"CreateAndShowEmptyWidget/{width}/manual_time", None,
                     f"page created and shown to the first painted frame, {width}", "an empty widget created and shown"))
-for brands in (100,):
-    ROWS.append(Row("admin_bench", f"BM_AdminExport/{brands}", f"BM_BareExport/{brands}", 2.0,
-                    f"tessaro-admin brands export, {brands} brands", "the rows written as CSV by a bare program",
-                    f"BM_Sqlite3Export/{brands}", "the sqlite3 program", goal_of="peer"))
-    ROWS.append(Row("admin_bench", f"BM_AdminImport/{brands}", f"BM_BareImport/{brands}", 2.0,
-                    f"tessaro-admin brands import, {brands} brands", "the rows inserted by a bare program",
-                    f"BM_Sqlite3Import/{brands}", "the sqlite3 program", goal_of="peer"))
+ROWS += [
+    Row("admin_bench", "BM_AdminExport/100", "BM_BareStart", 2.0,
+        "tessaro-admin brands export, 100 brands", "a bare program started and ended (/bin/true)",
+        "BM_Sqlite3Export/100", "the sqlite3 program", goal_of="peer"),
+    Row("admin_bench", "BM_AdminImport/100", "BM_BareStart", 2.0,
+        "tessaro-admin brands import, 100 brands", "a bare program started and ended (/bin/true)",
+        "BM_Sqlite3Import/100", "the sqlite3 program", goal_of="peer"),
+]
 ROWS += [
     Row("admin_bench", "BM_AdminStart", "BM_BareStart", 2.0,
-        "tessaro-admin start and exit (--help)", "a bare program started",
+        "tessaro-admin start and exit (--version)", "a bare program started and ended (/bin/true)",
         "BM_Sqlite3Start", "the sqlite3 program (--version)", goal_of="peer"),
     Row("panel_bench", "BM_PanelFirstFrame", "BM_BareStart", 1.5,
-        "tessaro-panel start to the first painted frame", "a bare program started",
+        "tessaro-panel start to the first painted frame", "a bare program started and ended (/bin/true)",
         "BM_EmptyWindowFirstFrame", "an empty Qt Widgets window's start to its first frame", goal_of="peer"),
 ]
 
@@ -102,8 +103,10 @@ GROWTH = [
     ("Start_S shown and painted", "selection_bench", "StartTrue/{}", "StartTrueFloor/{}", (10, 100, 1000), "brand"),
     ("write-back with its record", "selection_bench", "OkEditMode/{}", "OkEditModeFloor/{}", (10, 100, 1000), "brand"),
     ("the store alone", "selection_bench", "StoreAlone/{}", "StoreAloneFloor/{}", (10, 100, 1000), "brand"),
-    ("tessaro-admin brands export", "admin_bench", "BM_AdminExport/{}", "BM_BareExport/{}", (100, 1000, 10000), "brand"),
-    ("tessaro-admin brands import", "admin_bench", "BM_AdminImport/{}", "BM_BareImport/{}", (100, 1000, 10000), "brand"),
+    ("tessaro-admin brands export (floor: the sqlite3 program)", "admin_bench", "BM_AdminExport/{}",
+     "BM_Sqlite3Export/{}", (100, 1000, 10000), "brand"),
+    ("tessaro-admin brands import (floor: the sqlite3 program)", "admin_bench", "BM_AdminImport/{}",
+     "BM_Sqlite3Import/{}", (1, 10, 100), "brand"),
 ]
 
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -1,43 +1,24 @@
 // tessaro-panel as a user starts it: one process from exec to exit. A screenshot run creates
 // the application, seeds the embedded server from the sample installation, creates and shows
 // the presets page, renders it and writes the PNG; the --help run is the same program started
-// and ended before any of that, the floor that a screenshot run cannot go below.
-#include <benchmark/benchmark.h>
+// and ended before any of that, the floor that a screenshot run cannot go below. The start to
+// the first painted frame (--first-frame: the program ends at it) is measured beside an empty
+// Qt Widgets window's start to its first frame (the peer, bench/empty_window.cpp) and beside a
+// bare program started and ended (/bin/true), all offscreen and in the same run.
+#include "bench/support/run_program.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-// Runs the panel with the arguments, its output thrown away; the exit status.
-int runPanel(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string program = TESSARO_PANEL_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runPanel(const std::vector<std::string>& arguments) { return runProgram(TESSARO_PANEL_PROGRAM, arguments, offscreen); }
 
 void BM_PanelScreenshot(benchmark::State& state) {
     const std::string width = std::to_string(state.range(0));
@@ -67,6 +48,36 @@ void BM_PanelStartAndExit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanelStartAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PanelFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runPanel({"--first-frame"}) != 0) {
+            state.SkipWithError("tessaro-panel failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PanelFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyWindowFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runProgram(TESSARO_EMPTY_WINDOW_PROGRAM, {}, offscreen) != 0) {
+            state.SkipWithError("the empty window failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_EmptyWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareStart(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runProgram("/bin/true", {}) != 0) {
+            state.SkipWithError("/bin/true failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "tessaro_version.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     }
 
     const bool screenshot = !options.screenshot.isEmpty();
-    if (!screenshot && !haveDisplay()) {
+    if (!screenshot && !options.firstFrame && !haveDisplay()) {
         printLine(stderr, QStringLiteral("tessaro-panel: no display (DISPLAY and WAYLAND_DISPLAY are unset); "
                                          "write a picture with --screenshot FILE instead"));
         return 1;
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     }
 
     // A screenshot needs no screen: render offscreen unless the caller chose a platform.
-    if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if ((screenshot || options.firstFrame) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt sees only the program's name: the command line above is all ours.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -116,9 +118,21 @@ int main(int argc, char** argv) {
     } dropLink;
 
     PanelWindow window;
+    // Start-up timing: the program ends at the first painted frame, as a panel's operator first
+    // sees it.
+    struct FirstFrame : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            // Queued: a paint inside the start (before the event loop runs) ends it all the same.
+            if (event->type() == QEvent::Paint)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
+        }
+    } firstFrame;
     placeErrorDisplayOn(window);
     change_log::replayHeld();  // what a stopped panel held back goes into the log now
     window.createPage();
+    // Any widget painted: the frame that shows the page is under way (a queued quit lets it end).
+    if (options.firstFrame) app.installEventFilter(&firstFrame);
     window.showPanel();
     if (!options.demo.isEmpty()) {
         QString error;

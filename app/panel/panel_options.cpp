@@ -37,9 +37,13 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
         }
 
         // Switches take no value.
-        if (name == QLatin1String("--help") || name == QLatin1String("--rtl") || name == QLatin1String("--version")) {
+        if (name == QLatin1String("--help") || name == QLatin1String("--rtl") || name == QLatin1String("--version") ||
+            name == QLatin1String("--first-frame")) {
             if (inlineValue) return fail(QStringLiteral("option '%1' takes no value").arg(name));
-            (name == QLatin1String("--help") ? o.help : name == QLatin1String("--rtl") ? o.rtl : o.version) = true;
+            (name == QLatin1String("--help")      ? o.help
+             : name == QLatin1String("--rtl")     ? o.rtl
+             : name == QLatin1String("--version") ? o.version
+                                                  : o.firstFrame) = true;
             continue;
         }
 
@@ -99,7 +103,7 @@ ParsedOptions parsePanelOptions(const QStringList& arguments) {
 QString panelUsageLine() {
     return QStringLiteral(
         "usage: tessaro-panel [--root DIR] [--width 800|1024|1280] [--level 0..5] [--machine N] "
-        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--link mqtt://HOST:PORT/ROOT] [--help] [--version]");
+        "[--language CODE] [--rtl] [--demo NAME] [--screenshot FILE] [--first-frame] [--link mqtt://HOST:PORT/ROOT] [--help] [--version]");
 }
 
 QString panelHelpText() {
@@ -119,6 +123,8 @@ QString panelHelpText() {
         "                     mask), editing (the brand list for editing), keyboard (a brand\n"
         "                     typed on the on-screen keyboard)\n"
         "  --screenshot FILE  write the shown page to FILE as PNG and exit, without a display\n"
+        "  --first-frame      exit as soon as the page's first frame is painted (start-up timing;\n"
+        "                     offscreen unless -platform or QT_QPA_PLATFORM chooses a screen)\n"
         "  --link URL         the line's MQTT broker and topic root (mqtt://HOST:PORT/ROOT) instead\n"
         "                     of the embedded server; login and TLS from Parameter\\PlantLink.ini\n"
         "  --help             this text\n"

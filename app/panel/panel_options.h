@@ -16,6 +16,7 @@ struct PanelOptions {
     QString screenshot;               // --screenshot FILE: write the page as PNG and exit
     QString demo;                     // --demo NAME: touches that bring the page to a view
     QString link;                     // --link mqtt://HOST:PORT/ROOT: the plant link; empty: embedded server
+    bool firstFrame = false;          // --first-frame: exit once the page's first frame is painted
     bool help = false;                // --help
     bool version = false;             // --version
 };
