@@ -104,7 +104,7 @@ TEST(PanelOptions, HelpNamesEveryOption) {
     const std::string help = panelHelpText().toStdString();
     EXPECT_EQ(panelHelpText().split(u'\n').first(), panelUsageLine());
     for (const char* option : {"--root", "--width", "--level", "--machine", "--language", "--rtl", "--demo",
-                               "--screenshot", "--link", "--help"}) {
+                               "--screenshot", "--first-frame", "--link", "--help"}) {
         EXPECT_THAT(panelUsageLine().toStdString(), HasSubstr(option));
         EXPECT_THAT(help, HasSubstr(std::string("  ") + option));
     }

@@ -91,6 +91,16 @@ TEST(PanelProgram, MissingInstallationOrDisplayExitsOne) {
     EXPECT_THAT(run.err.toStdString(), HasSubstr("can not write the screenshot"));
 }
 
+// --first-frame starts the panel without a display and ends it once its first frame is
+// painted, with nothing to report.
+TEST(PanelProgram, FirstFrameEndsThePanelAtItsFirstPaint) {
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) headless.remove(QString::fromUtf8(name));
+    const PanelRun run = runPanel({QStringLiteral("--first-frame")}, headless);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(panelLines(run.err).isEmpty()) << run.err.toStdString();
+}
+
 TEST(PanelProgram, ScreenshotHasThePanelsSize) {
     QTemporaryDir dir;
     struct Case {
