@@ -135,6 +135,7 @@ void Tessaro::Eingabe(int16_t row) {
         p([&] { EingabeZeile->setVorgabe(Sollwert(row)->Text()); });
         p([&] { EingabeZeile->setMaxLaenge(row == 1 || row == 3 ? 15 : 30); });
         p([&] { Selection->setVisible(false); });  // still started, only hidden
+        p([&] { placeInputLine(row); });
         p([&] { EingabeZeile->setVisible(true); });
         p([&] { Tastatur->setVisible(true); });
         p([&] { PseudoTaste->setFocus(); });

@@ -87,12 +87,22 @@ void Tessaro::refuseDisabledChild(QWidget* child) {
     }
 }
 
+// A disabled child takes no touch: the touch reaches the page, which says why. Only a touch
+// that began on the disabled child counts: the release of the touch that opened an input
+// (which disables its row) reaches the page too.
+void Tessaro::mousePressEvent(QMouseEvent* event) {
+    ControlWidget::mousePressEvent(event);
+    QWidget* child = childAt(event->position().toPoint());
+    refusedPress_ = child && child != this && !child->isEnabled() ? child : nullptr;
+}
+
 void Tessaro::mouseReleaseEvent(QMouseEvent* event) {
     ControlWidget::mouseReleaseEvent(event);
+    QWidget* pressed = refusedPress_;
+    refusedPress_ = nullptr;
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    // A disabled child takes no touch: the touch reaches the page, which says why.
     QWidget* child = childAt(event->position().toPoint());
-    if (child && child != this && !child->isEnabled()) {
+    if (child && child == pressed && !child->isEnabled()) {
         Procedure p{"UserControl_Click"};
         p([&] { refuseDisabledChild(child); });
     }

@@ -214,7 +214,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // A click on the page itself is the control's own Click.
+    // A click on the page itself is the control's own Click; a touch on a disabled row says
+    // why it did nothing (refusals.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -272,6 +274,10 @@ private:
     // The timer's value was changed in the mask since its row was last written or read.
     bool timerEdited_ = false;
 
+    // The input line moved over another brand row than `row`, which stays in sight with its
+    // label (edit_placement.cpp).
+    void placeInputLine(int16_t row);
+
     // --- Refusals said in a hint (refusals.cpp) ---
     // The hint of the page's language key "@Tessaro.<key>", its English text where the table
     // has none; %1 in it becomes the argument.
@@ -293,6 +299,9 @@ private:
     void noteBrandReply(int group, const Variant& reply, bool usable);
     QString brandFaultCell_;           // the cell named in this handler's run
     bool brandFaultReported_ = false;  // the incident has been reported
+
+    // The disabled child that the touch going on began on.
+    QWidget* refusedPress_ = nullptr;
 
     // Key pictures as the INI file names them: key 3's stem (the level and width are added),
     // keys 4 and 6 below the highest level.

@@ -6,6 +6,8 @@
 #include "outside/panel/eingabe_zeile.h"
 #include "outside/panel/eingabemaske.h"
 #include "outside/panel/fusszeile.h"
+#include "outside/panel/hint_line.h"
+#include "outside/panel/schalter.h"
 #include "outside/panel/tastatur.h"
 #include "outside/panel/touch_key.h"
 #include "presets/page_layout.h"
@@ -46,6 +48,18 @@ struct Demo {
 
 bool listOpen(const Tessaro& page) { return page.Selection && page.Selection->isVisible(); }
 
+bool lineOpen(const Tessaro& page) {
+    return page.state().MarkeBearbeiten && page.EingabeZeile && page.EingabeZeile->isVisible() && page.Tastatur &&
+           page.Tastatur->isVisible();
+}
+
+// Key 6, a touch on brand row r, and "-7" typed at the end of its text.
+void typeInto(Tessaro& page, int r) {
+    touch(page.Fußzeile->key(6));
+    touch(page.Sollwert(r));
+    for (const char c : {'-', '7'}) touch(page.Tastatur->keyForCode(c));
+}
+
 const std::vector<Demo>& demos() {
     static const std::vector<Demo> all = {
         {"page", [](Tessaro&) {}, [](const Tessaro&) { return true; }, "the page"},
@@ -81,6 +95,21 @@ const std::vector<Demo>& demos() {
                     page.Tastatur && page.Tastatur->isVisible();
          },
          "the brand's input line with the on-screen keyboard (does the machine offer key 6?)"},
+        // The input line over each other brand row: the edited row and its label in sight.
+        {"keyboard-long", [](Tessaro& page) { typeInto(page, 2); }, lineOpen,
+         "the long name's input line (does the machine offer key 6?)"},
+        {"keyboard-company", [](Tessaro& page) { typeInto(page, 3); }, lineOpen,
+         "the company's input line (does the machine offer key 6?)"},
+        {"keyboard-code", [](Tessaro& page) { typeInto(page, 4); }, lineOpen,
+         "the brand code's input line (does the machine offer key 6?)"},
+        // A refused touch: the switch touched while the brand list is open for editing.
+        {"refusal",
+         [](Tessaro& page) {
+             touch(page.Fußzeile->key(6));
+             touch(page.Schalter(5));
+         },
+         [](const Tessaro& page) { return page.Hint && !page.Hint->shownText().isEmpty(); },
+         "the hint of a refused touch (does the machine offer key 6?)"},
     };
     return all;
 }

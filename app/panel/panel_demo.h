@@ -16,6 +16,9 @@ class Tessaro;
 //   editing  the brand list in editing mode (key 6)
 //   keyboard a brand's short name being typed on the on-screen keyboard (key 6, a touch on
 //            the short-name row, three letters)
+//   keyboard-long, keyboard-company, keyboard-code
+//            the same on the long-name, company and code rows ("-7" typed at the end)
+//   refusal  the hint of a refused touch (key 6, then the switch while the list is open)
 QStringList demoNames();
 
 // Runs the named demonstration on a page that is shown. False, with the reason in *error,

@@ -29,7 +29,7 @@ void HintLine::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(0x80, 0x60, 0x00), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
     QFont font = panelFont(8, true);
-    int pixels = std::max(10, height() * 45 / 100);
+    int pixels = std::max(10, height() * 62 / 100);
     font.setPixelSize(pixels);
     const int room = width() - 16;
     while (pixels > 10 && QFontMetrics(font).horizontalAdvance(text_) > room) font.setPixelSize(--pixels);

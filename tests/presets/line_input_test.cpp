@@ -177,3 +177,42 @@ TEST_F(LineInput, TheKeyboardsNamedKeysSpeakThePanelsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing covers what is edited: the input line and the keyboard leave the edited brand row
+// and its label in sight, for each brand row, at each width, left to right and right to left.
+struct Placement {
+    int16_t width;
+    bool rtl;
+};
+
+class LinePlacement : public LineInput, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(LinePlacement, TheEditedRowAndItsLabelStayInSight) {
+    seed.width = GetParam().width;
+    seed.rtl = GetParam().rtl;
+    Tessaro& page = showNoting();
+    for (int r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        key(6);
+        touch(page.Sollwert(r));
+        ASSERT_TRUE(page.EingabeZeile->isVisible());
+        for (QWidget* cover : {static_cast<QWidget*>(page.EingabeZeile), static_cast<QWidget*>(page.Tastatur)}) {
+            EXPECT_FALSE(cover->geometry().intersects(page.Sollwert(r)->geometry()));
+            EXPECT_FALSE(cover->geometry().intersects(page.Beschriftung(r)->geometry()));
+            EXPECT_TRUE(page.rect().contains(cover->geometry()));
+        }
+        onScreen(1027);
+        listButton(page.Selection->Esc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LinePlacement,
+                         ::testing::Values(Placement{800, false}, Placement{1024, false}, Placement{1280, false},
+                                           Placement{800, true}, Placement{1280, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + (info.param.rtl ? "RightToLeft" : "");
+                         });
+
+}  // namespace

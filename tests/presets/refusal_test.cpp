@@ -103,3 +103,20 @@ TEST_F(Refusal, ACharacterOutsideTheCodePageIsRefusedVisibly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The touch that opens an input disables its row before its release: that release is no
+// refused touch.
+TEST_F(Refusal, ATouchThatOpensAnInputSaysNothing) {
+    Tessaro& page = showNoting();
+    touch(page.SollwertZahl(7));
+    ASSERT_TRUE(page.Eingabemaske->Offen());
+    EXPECT_TRUE(hint().isEmpty());
+    mask("\x1b");
+    touch(page.Sollwert(1));
+    ASSERT_TRUE(page.Selection->isVisible());
+    EXPECT_TRUE(hint().isEmpty());
+}
+
+}  // namespace
