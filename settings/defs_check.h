@@ -31,6 +31,8 @@ void resetPresetRuleReports();
 // wrong, in English, and the definition of that row ("machine type 0, var_name 'timer',
 // offset 1"; empty for the table as a whole).
 struct DefsFinding {
+    DefsFinding(int64_t row, QString text, QString definition = {})
+        : row(row), text(std::move(text)), definition(std::move(definition)) {}
     int64_t row = 0;
     QString text;
     QString definition;

@@ -8,9 +8,12 @@
 #include <functional>
 
 struct AdminOutput {
-    std::function<void(const QString&)> out;  // one line of the result (standard output)
-    std::function<void(const QString&)> err;  // one line of a message (standard error)
-    std::function<bool(const QByteArray&)> data;  // a file's bytes to standard output; false when not written
+    using Line = std::function<void(const QString&)>;
+    using Data = std::function<bool(const QByteArray&)>;
+    AdminOutput(Line out, Line err, Data data = {}) : out(std::move(out)), err(std::move(err)), data(std::move(data)) {}
+    Line out;   // one line of the result (standard output)
+    Line err;   // one line of a message (standard error)
+    Data data;  // a file's bytes to standard output (an export to "-"); false when not written
 };
 
 // Sets up the installation folder and the code page, runs the call and returns the exit code:
