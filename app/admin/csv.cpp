@@ -163,8 +163,11 @@ bool Reader::next(Row& row) {
         bool any = false;          // the row has a character
         bool text = false;         // a field of the row holds something
         const auto endField = [&] {
-            const QString kept = unguardFormula(field);
-            const qsizetype full = length - (field.size() - kept.size());
+            // One character more is kept than the row keeps, for the guard that unguarding
+            // takes off.
+            const QString unguarded = unguardFormula(field);
+            const qsizetype full = length - (field.size() - unguarded.size());
+            const QString kept = unguarded.left(kKeptLength);
             if (row.fieldCount < kKeptFields) {
                 row.fields << kept;
                 row.lengths << full;
@@ -176,7 +179,7 @@ bool Reader::next(Row& row) {
             fieldQuoted = afterQuote = false;
         };
         const auto add = [&](QChar c) {
-            if (field.size() < kKeptLength) field += c;
+            if (field.size() <= kKeptLength) field += c;
             ++length;
         };
         bool lineEnded = false;
