@@ -101,6 +101,7 @@ expect("${runtime_files}" "runtime contents"
        ./usr/share/doc/tessaro/docs/screenshots/panel-1024.png ./usr/share/doc/tessaro/examples/host/main.cpp
        ./usr/share/man/man1/tessaro-panel.1.gz ./usr/share/man/man1/tessaro-admin.1.gz
        ./usr/share/man/man1/tessaro-gallery.1.gz ./usr/share/man/man1/tessaro-line-sim.1.gz
+       ./usr/bin/tessaro-update-installation ./usr/share/man/man1/tessaro-update-installation.1.gz
        ./usr/share/doc/tessaro/copyright ./usr/share/doc/tessaro/changelog.gz)
 expect_not("${runtime_files}" "runtime contents" ./usr/include/ ./usr/lib/cmake/ ./usr/lib/pkgconfig/
            "./usr/lib/Tessaro.so " tessaro_designer)
@@ -193,7 +194,7 @@ endforeach()
 # The unpacked programs find their library beside them and the sample where they look.
 run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs list)
 expect("${run_output}" "tessaro-admin defs list" "wechsel" "manuell" "timer")
-foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim)
+foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-update-installation)
   run(${tree}/usr/bin/${program} --help)
   run(${tree}/usr/bin/${program} --version)
   if(NOT run_output STREQUAL "${program} ${VERSION}\n")

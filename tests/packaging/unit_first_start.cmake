@@ -6,10 +6,10 @@
 #
 # cmake -DUNIT=.../tessaro-panel.service -DWORK_DIR=... -P unit_first_start.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
-file(STRINGS ${UNIT} lines REGEX "^ExecStartPre=")
+file(STRINGS ${UNIT} lines REGEX "^ExecStartPre=/bin/sh")
 list(LENGTH lines count)
 if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one ExecStartPre line in ${UNIT}, found: ${lines}")
+  message(FATAL_ERROR "expected one ExecStartPre=/bin/sh line in ${UNIT}, found: ${lines}")
 endif()
 if(NOT lines MATCHES "^ExecStartPre=/bin/sh -c '(.*)'$")
   message(FATAL_ERROR "ExecStartPre is not a /bin/sh -c line: ${lines}")
