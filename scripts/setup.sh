@@ -41,6 +41,8 @@ packages=(
   libssl-dev
   # The plant brand master: PostgreSQL's client library, and the server that its tests start themselves.
   libpq-dev postgresql
+  # A real X server without a screen, to look at the panel in a window of its own (docs/panel.md).
+  xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

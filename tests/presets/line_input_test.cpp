@@ -189,7 +189,7 @@ struct Placement {
 
 class LinePlacement : public LineInput, public ::testing::WithParamInterface<Placement> {};
 
-TEST_P(LinePlacement, TheEditedRowAndItsLabelStayInSight) {
+TEST_P(LinePlacement, TheEditedRowAndItsLabelStayInSightOfLineKeyboardAndMask) {
     seed.width = GetParam().width;
     seed.rtl = GetParam().rtl;
     Tessaro& page = showNoting();
@@ -206,6 +206,11 @@ TEST_P(LinePlacement, TheEditedRowAndItsLabelStayInSight) {
         onScreen(1027);
         listButton(page.Selection->Esc);
     }
+    // The timer's mask beside its field and label.
+    touch(page.SollwertZahl(7));
+    ASSERT_TRUE(page.Eingabemaske->isVisible());
+    EXPECT_FALSE(page.Eingabemaske->geometry().intersects(page.SollwertZahl(7)->geometry()));
+    EXPECT_FALSE(page.Eingabemaske->geometry().intersects(page.Beschriftung(7)->geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LinePlacement,
