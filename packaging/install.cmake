@@ -45,7 +45,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/host DESTINATION ${CMAKE_INSTAL
 # The programs' manual pages, made from their --help (cmake/man_page.cmake).
 set(tessaro_man_pages
   "tessaro-panel|show the presets page on a panel PC|tessaro-admin(1), /usr/share/doc/tessaro/docs/panel.md"
-  "tessaro-admin|maintain a Tessaro installation: INI entries, preset definitions, brands, change log|tessaro-panel(1), /usr/share/doc/tessaro/docs/settings.md"
+  "tessaro-admin|maintain a Tessaro installation: INI entries, preset definitions, brands, change log|tessaro-panel(1), /usr/share/doc/tessaro/docs/settings-reference.md"
   "tessaro-gallery|render the panel widgets to PNG files|tessaro-panel(1)"
   "tessaro-line-sim|simulate the machine line on an MQTT broker|tessaro-panel(1), /usr/share/doc/tessaro/docs/plant-link.md"
   "tessaro-update-installation|bring a plant's installation up to a newer sample|tessaro-panel(1), /usr/share/doc/tessaro/docs/panel.md")
