@@ -60,16 +60,19 @@ TEST_F(LineSim, TheBrandInTwoRequestsIsTakenOverAndShownInBlackOnEveryPanel) {
 TEST_F(LineSim, ABrokerKilledDuringOperationComesBackWithoutACrashAndAWriteMeanwhileIsRefused) {
     startSim();
     Tessaro& page = showOnLine();
-    // What the page wrote at Show has reached the machine (else it is reported as unconfirmed).
+    // The machine runs the page's timer already: the page hands nothing over, so nothing is
+    // left unconfirmed when the broker goes.
     ASSERT_TRUE(linkWaits([&] { return lineVariable(timerOf(2)).toString() == QStringLiteral("30"); }));
-    ASSERT_TRUE(waitForSim("Ch1.M2_T_zyk_fehler"));
     broker->stop();
     ASSERT_TRUE(linkWaits([&] { return link->status() == LinkStatus::serverDown; }));
     // The page still shows the last values; a write is refused with the data link's box.
     EXPECT_EQ(brandRows(), QStringList({"BA", "Long brand A", "Company A", "C-100"}));
     touch(page.Schalter(5));
     key(10);
-    EXPECT_TRUE(boxes().contains(dataLinkMessage())) << boxes().join('|').toStdString();
+    // The box keeps the data link's text and says which value was not sent, and why.
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith(dataLinkMessage() + QLatin1Char('\n'))) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains(QLatin1String("Manual downtime reasons 'True' was not sent"))) << boxes()[0].toStdString();
     clearRecords();
 
     simOutput.clear();
