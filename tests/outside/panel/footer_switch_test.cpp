@@ -88,7 +88,7 @@ TEST_F(FooterTest, PicturesLoadThroughTheFileServiceAndBadOnesLeaveTheKeyBare) {
         recorders.boxes->clear();
         footer.setTastenBild(10, "Standard\\OK.wmf");
         footer.setTastenBild(10, QString::fromUtf8(name));
-        QTest::qWaitFor([&] { return !recorders.boxes->isEmpty(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !recorders.boxes->isEmpty(); }, 10000));
         EXPECT_FALSE(footer.hasPicture(10));
         EXPECT_EQ(footer.TastenBild(10), QString::fromUtf8(name));
         const QString full = files.dir.path() + u'/' + QString::fromUtf8(name).replace(u'\\', u'/');
