@@ -14,6 +14,18 @@ using plant_link::MqttLink;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const QByteArray kLowEdge = R"({"type":"Array","bounds":[[-2147483648,-2147483648]],"items":[{"type":"Integer","value":1}]})";
 const QByteArray kHighEdge =
     R"({"type":"Array","bounds":[[2147483647,2147483647],[-2147483648,-2147483647]],"items":[{"type":"Empty"},{"type":"Long","value":7}]})";
@@ -139,8 +151,12 @@ TEST(HostileFlood, SixHundredThousandDistinctTopicsStayWithinTheBoundWithOneRepo
     EXPECT_EQ(failureOf([&] { link->readVariable(QStringLiteral("flood.%1").arg(kTopics - 1)); }).number(),
               ServerError::unknownVariable);
     EXPECT_EQ(reportsHolding(*link, QStringLiteral("state topics")), 1) << link->reports().join('\n').toStdString();
-    // Unbounded, the values alone took over 300 MB; the bound's values take a few.
-    EXPECT_LT(residentKiB() - before, 64 * 1024);
+    // Unbounded, the values alone took over 300 MB; the bound's values take a few. Under
+    // AddressSanitizer freed memory waits in its quarantine and the resident size says
+    // nothing of what the link keeps: the bound above is checked there all the same.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(residentKiB() - before, 64 * 1024);
+    }
 }
 
 }  // namespace
