@@ -3,6 +3,7 @@
 #include "outside/host/metafile_picture.h"
 #include "outside/host/picture_loader.h"
 #include "outside/panel/fusszeile.h"
+#include "outside/panel/hint_line.h"
 #include "outside/panel/schalter.h"
 #include "outside/panel/touch_key.h"
 #include "tests/outside/host/picture_files.h"
@@ -243,6 +244,30 @@ TEST(TouchKeyTest, AfterAChangeAKeyLooksLikeANewKeyMadeThatWay) {
     EXPECT_EQ(rendered(key), rendered(wide));
     key.setPicture(picture);  // the same picture again
     EXPECT_EQ(rendered(key), rendered(wide));
+}
+
+}  // namespace
+
+namespace {
+
+// The hint line: shown with its text, gone by itself after its time or at a touch, a new hint
+// replacing the old one and starting its time afresh; it never takes the focus.
+TEST(HintLineTest, ShowsItsTextAndGoesByItselfOrAtATouch) {
+    QWidget host;
+    host.resize(400, 100);
+    host.show();
+    HintLine hint(&host);
+    hint.setGeometry(0, 0, 400, 30);
+    EXPECT_TRUE(hint.shownText().isEmpty());
+    hint.showHint(QStringLiteral("first"), 5000);
+    hint.showHint(QStringLiteral("second"), 150);
+    EXPECT_EQ(hint.shownText(), QStringLiteral("second"));
+    EXPECT_EQ(hint.focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.shownText().isEmpty(); }, 2000));
+
+    hint.showHint(QStringLiteral("third"), 60000);
+    QTest::mouseClick(&hint, Qt::LeftButton);
+    EXPECT_TRUE(hint.shownText().isEmpty());
 }
 
 }  // namespace
