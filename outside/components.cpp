@@ -9,6 +9,7 @@
 #include "outside/host/message_box.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
+#include "outside/processdata/line_parties.h"
 #include "outside/processdata/variable_access.h"
 
 namespace {
@@ -55,6 +56,7 @@ ComponentFactories& componentFactories() {
 void restoreDefaultComponents() {
     releaseSharedComponents();
     componentFactories() = defaults();
+    setLineParties(nullptr);
 }
 
 FileService& sharedFileService() { return createOnce(fileServiceSlot(), componentFactories().fileService); }

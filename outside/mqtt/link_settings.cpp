@@ -136,6 +136,7 @@ LinkSettings readLinkSettings(QStringList* problems) {
     number("KeepAlive", 5, 600, s.keepAliveSeconds);
     number("RetryMinMs", 10, 60000, s.retryMinMs);
     number("RetryMaxMs", 10, 600000, s.retryMaxMs);
+    number("CommandTtlMs", 100, 600000, s.commandTtlMs);
     if (s.retryMaxMs < s.retryMinMs) s.retryMaxMs = s.retryMinMs;
     number("MaxStateValues", 100, 1000000, s.maxStateValues);
     return s;

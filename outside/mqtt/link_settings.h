@@ -25,6 +25,7 @@ struct LinkSettings {
     // line has tens to hundreds, so the default leaves room and still bounds the memory that
     // a flood of topics can take (a few MB).
     int maxStateValues = 10000;
+    int commandTtlMs = 5000;   // a command's time to live: a machine side carries out none older
 
     // "host:port/root" for messages: the address without any login.
     QString address() const;

@@ -11,6 +11,7 @@
 //     library's publish callback takes it, the user-interface thread takes it after publish
 //     returned, never around it.
 //   - batchMutex guards the news for the user-interface thread and the first gathering.
+#include "outside/mqtt/line_contract.h"
 #include "outside/mqtt/link_settings.h"
 #include "outside/mqtt/mqtt_link.h"
 #include "outside/mqtt/payload.h"
@@ -36,12 +37,12 @@ namespace plant_link {
 
 // One piece of news for the user-interface thread.
 struct Update {
-    enum class Kind { Variable, Cell, Status, Synced, Report } kind;
+    enum class Kind { Variable, Cell, Status, Synced, Report, Party, Answer } kind;
     QString name;          // variable name or sheet key
     uint32_t cellKey = 0;
     Variant value;
     int32_t status = 0;
-    QString text;          // for reports
+    QString text;          // for reports; a party's status or an answer as its JSON text
     StateMark mark;        // for values: the machine's time stamp and quality
 };
 
@@ -51,6 +52,11 @@ struct MqttLink::Shared {
     QByteArray syncTopic;
     QByteArray password;   // read from its file once; never logged
     bool loginReady = true;
+    // The link's own status (line_contract.h): online once connected, offline as its will.
+    PartyStatus ownStatus;
+    QByteArray statusTopic, replyTopic;
+    bool takenOver = false;  // the broker gave our client name to another connection
+    bool takeoverReported = false;
 
     // handleMutex
     std::mutex handleMutex;
@@ -95,6 +101,7 @@ struct MqttLink::Shared {
     void onSubscribed();
     void onMessage(const QByteArray& topic, const QByteArray& payload);
     void onPublished(int mid);
+    void onDisconnect(int reason);
     // Writes may go: status 1 and fresh data for the user-interface thread.
     void declareUp();
     // A state topic whose value is kept: one already known, or a new one while fewer than

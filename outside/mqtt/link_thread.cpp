@@ -96,7 +96,10 @@ void MqttLink::Shared::run() {
             }
         }
         if (stopping) break;
-        if (wasAccepted) wait = settings.retryMinMs;
+        // A connection that the broker gave to another client of our name is no reason to
+        // come back at once: the two would take the name from each other without end.
+        if (wasAccepted && !takenOver) wait = settings.retryMinMs;
+        takenOver = false;
         std::unique_lock lock(batchMutex);
         wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping.load(); });
         wait = std::min(wait * 2, settings.retryMaxMs);
@@ -117,7 +120,8 @@ bool MqttLink::Shared::connectOnce() {
         return false;
     }
     mosquitto_threaded_set(h, true);
-    mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // MQTT 5: commands carry their reply topic, correlation and expiry (docs/plant-link.md).
+    mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // Commands are small and want to go at once, not wait for the peer's delayed ACK.
     mosquitto_int_option(h, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) {
@@ -129,12 +133,23 @@ bool MqttLink::Shared::connectOnce() {
     mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) {
         guarded(u, "a write's acknowledgement", [mid](Shared* s) { s->onPublished(mid); });
     });
+    mosquitto_disconnect_v5_callback_set(h, [](mosquitto*, void* u, int rc, const mosquitto_property*) {
+        guarded(u, "the broker's goodbye", [rc](Shared* s) { s->onDisconnect(rc); });
+    });
     mosquitto_message_callback_set(h, [](mosquitto*, void* u, const mosquitto_message* m) {
         guarded(u, "a message", [m](Shared* s) {
             s->onMessage(QByteArray(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
         });
     });
     QString failure;
+    {
+        // The broker publishes this when the link goes without a goodbye (a killed panel, a
+        // cable pulled): every party of the line sees that the panel is gone.
+        PartyStatus will = ownStatus;
+        will.online = false;
+        const QByteArray payload = encodeStatus(will);
+        mosquitto_will_set(h, statusTopic.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
+    }
     if (!settings.user.isEmpty()) {
         const QByteArray user = settings.user.toUtf8();
         mosquitto_username_pw_set(h, user.constData(), settings.passwordFile.isEmpty() ? nullptr : password.constData());
@@ -219,7 +234,13 @@ bool MqttLink::Shared::connectOnce() {
         }
         if (stopping && accepted) {
             // What was written just before the stop still goes out (briefly: a stop must not
-            // hang), then a clean goodbye, so that the broker does not wait for the keep-alive.
+            // hang), then the offline status and a clean goodbye (which the will does not
+            // follow), so that the broker does not wait for the keep-alive.
+            PartyStatus gone = ownStatus;
+            gone.online = false;
+            gone.at = QDateTime::currentDateTimeUtc();
+            const QByteArray payload = encodeStatus(gone);
+            mosquitto_publish(h, nullptr, statusTopic.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
             for (int i = 0; i < 20 && mosquitto_want_write(h); ++i) mosquitto_loop(h, 10, 1);
             mosquitto_disconnect(h);
             for (int i = 0; i < 5 && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
@@ -277,15 +298,20 @@ void MqttLink::Shared::onConnect(int rc) {
     lastFailure.clear();
     subscriptionsAcknowledged = 0;
     // The handle is this thread's own: no lock needed to use it here. Our sync topic first, so that the marker published after the state subscription's
-    // acknowledgement is received behind every retained value.
+    // acknowledgement is received behind every retained value (and every party's status).
     mosquitto_subscribe(handle, nullptr, syncTopic.constData(), 1);
+    mosquitto_subscribe(handle, nullptr, replyTopic.constData(), 1);
+    const QByteArray parties = statusFilter(topics);
+    mosquitto_subscribe(handle, nullptr, parties.constData(), 1);
     const QByteArray state = topics.stateFilter();
     mosquitto_subscribe(handle, nullptr, state.constData(), 1);
 }
 
 void MqttLink::Shared::onSubscribed() {
-    // Called once per subscription; the second one is the state filter.
-    if (++subscriptionsAcknowledged != 2) return;
+    // Called once per subscription; the fourth one is the state filter.
+    if (++subscriptionsAcknowledged != 4) return;
+    const QByteArray online = encodeStatus(ownStatus);
+    mosquitto_publish(handle, nullptr, statusTopic.constData(), static_cast<int>(online.size()), online.constData(), 1, true);
     const QByteArray marker = QByteArray::number(static_cast<qulonglong>(generation));
     mosquitto_publish(handle, nullptr, syncTopic.constData(), static_cast<int>(marker.size()), marker.constData(), 1, false);
 }
@@ -329,9 +355,32 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
             push({Update::Kind::Cell, name.name, name.cell.key(), std::move(state.value), 0, {}, state.mark});
         return;
     }
-    default:
-        return;  // not ours to read
+    default: {
+        QString client;
+        switch (readContractTopic(topics, topic, client)) {
+        case ContractTopic::Status:
+            push({Update::Kind::Party, client, 0, {}, 0, QString::fromUtf8(payload)});
+            return;
+        case ContractTopic::Reply:
+            if (topic == replyTopic) push({Update::Kind::Answer, {}, 0, {}, 0, QString::fromUtf8(payload)});
+            return;
+        case ContractTopic::None:
+            return;  // not ours to read
+        }
+        return;
     }
+    }
+}
+
+void MqttLink::Shared::onDisconnect(int reason) {
+    // MQTT 5's "session taken over": another connection logged in under our client name.
+    if (reason != 142) return;
+    takenOver = true;
+    if (takeoverReported) return;  // once: the two go on taking it from each other
+    takeoverReported = true;
+    pushReport(QStringLiteral("The broker at %1 gave this panel's client name '%2' to another connection: two panels use one "
+                              "name; give each a ClientName of its own")
+                   .arg(settings.address(), settings.client));
 }
 
 void MqttLink::Shared::onPublished(int mid) {

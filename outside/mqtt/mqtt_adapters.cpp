@@ -3,6 +3,7 @@
 #include "outside/components.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/item_text.h"
+#include "outside/processdata/line_parties.h"
 #include "outside/processdata/link_events.h"
 #include "outside/processdata/send_values.h"
 #include "outside/processdata/server_failure.h"
@@ -89,6 +90,7 @@ void installPlantLink(std::shared_ptr<MqttLink> link) {
     f.variableAccess = [link] { return makeMqttVariableAccess(link); };
     f.dataLink = [link] { return makeMqttDataLink(link); };
     releaseSharedComponents();
+    setLineParties(link->parties());
 }
 
 }  // namespace plant_link

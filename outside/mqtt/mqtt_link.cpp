@@ -1,11 +1,17 @@
 // The user-interface side of a plant link: the values as reported, the commands, the news.
 #include "outside/mqtt/mqtt_link.h"
 
+#include "outside/components.h"
+#include "outside/files/file_service.h"
 #include "outside/mqtt/link_shared.h"
+#include "outside/mqtt/panel_context.h"
 #include "outside/mqtt/payload.h"
 #include "outside/processdata/server_failure.h"
+#include "outside/processdata/variable_names.h"
+#include "tessaro_version.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +48,27 @@ MqttLink::MqttLink(LinkSettings settings, std::function<void(const QString& repo
     s.settings = std::move(settings);
     s.topics.root = s.settings.root.toUtf8();
     s.syncTopic = s.topics.sync(s.settings.client);
+    s.statusTopic = statusTopic(s.topics, s.settings.client);
+    s.replyTopic = replyTopic(s.topics, s.settings.client);
+    s.ownStatus.online = true;
+    s.ownStatus.role = QStringLiteral("panel");
+    s.ownStatus.client = s.settings.client;
+    s.ownStatus.start = QDateTime::currentDateTimeUtc();
+    s.ownStatus.run = run_;
+    s.ownStatus.version = QStringLiteral(TESSARO_VERSION);
+    parties_ = std::make_shared<LinkParties>(s.settings.client, run_);
+    // The panel's own context: the installation's [Panel] values until the command line or
+    // the host sets them.
+    QStringList problems;
+    PanelContext context;
+    try {
+        context = readPanelContext(sharedFileService().ResolveFileName(linkSettingsFileName()), &problems);
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
+    for (const QString& p : problems) report(p);
+    local_ = context.variables();
+    levelFromLine_ = context.levelFromLine;
     if (!s.settings.passwordFile.isEmpty()) {
         QString why;
         if (!readPasswordFile(s.settings.passwordFile, s.password, why)) {
@@ -81,9 +108,22 @@ const LinkSettings& MqttLink::settings() const { return shared_->settings; }
 const Topics& MqttLink::topics() const { return shared_->topics; }
 int32_t MqttLink::status() const { return status_; }
 
-void MqttLink::setLocalVariable(const QString& name, const Variant& value) { local_.insert(name, value); }
+void MqttLink::setLocalVariable(const QString& name, const Variant& value) {
+    local_.insert(name, value);
+    setLocally_.insert(name);
+}
+
+const PartyStatus& MqttLink::ownStatus() const { return shared_->ownStatus; }
+
+Variant MqttLink::lineVariable(const QString& name) const { return variables_.value(name); }
 
 Variant MqttLink::readVariable(const QString& name) const {
+    if (levelFromLine_ && name == ProcessVariable::passwort() && !setLocally_.contains(name)) {
+        // Named so in the installation: the level as the machine side's retained state has it
+        // (the broker's access list lets no one else publish there), the lowest without one.
+        const Variant v = variables_.value(name);
+        return v.isEmpty() ? local_.value(name) : v;
+    }
     if (const auto l = local_.constFind(name); l != local_.cend()) return *l;
     if (const auto v = variables_.constFind(name); v != variables_.cend()) return *v;
     if (!everSynced_)
@@ -129,11 +169,34 @@ void MqttLink::writeVariable(const QString& name, const Variant& value) {
                             QStringLiteral("Variable '%1' cannot take a value of type %2 over the plant link")
                                 .arg(name, value.typeName()));
     }
+    const QString what = QStringLiteral("the write of variable '%1'").arg(name);
+    if (shared_->up) requireCurrent(machineOfVariable(name), what);  // else: "unavailable" below
+    stamp(command);
+    publish(shared_->topics.commandVariable(name), QJsonDocument(command).toJson(QJsonDocument::Compact), what,
+            ServerError::writeFailed);
+    parties_->commandSent(LinkParties::variableTarget(name), sequence_, shared_->settings.commandTtlMs);
+}
+
+void MqttLink::stamp(QJsonObject& command) {
     command.insert(QStringLiteral("from"), shared_->settings.client);
     command.insert(QStringLiteral("run"), run_);
     command.insert(QStringLiteral("seq"), ++sequence_);
-    publish(shared_->topics.commandVariable(name), QJsonDocument(command).toJson(QJsonDocument::Compact),
-            QStringLiteral("the write of variable '%1'").arg(name), ServerError::writeFailed);
+    command.insert(QStringLiteral("ttl"), shared_->settings.commandTtlMs);
+    command.insert(QStringLiteral("reply"), QString::fromUtf8(shared_->replyTopic));
+}
+
+void MqttLink::requireCurrent(const QString& designation, const QString& what) const {
+    const MachineSide side = parties_->machineSide(designation);
+    if (side.current()) return;
+    const QString machine = designation.isEmpty() ? QStringLiteral("the line") : QStringLiteral("machine ") + designation;
+    const QString since = side.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (side.state == MachineSide::State::Offline)
+        throw serverFailure(ServerError::machineOffline,
+                            QStringLiteral("The machine side of %1 ('%2') is offline since %3: %4 was not sent")
+                                .arg(machine, side.client, since, what));
+    throw serverFailure(ServerError::machineOffline,
+                        QStringLiteral("No machine side of %1 has said on %2 that it is online (waited since %3): %4 was not sent")
+                            .arg(machine, shared_->settings.address(), since, what));
 }
 
 void MqttLink::sendCells(const QString& sheetKey, const QString& items, const std::vector<CellRef>& cells,
@@ -150,13 +213,13 @@ void MqttLink::sendCells(const QString& sheetKey, const QString& items, const st
         one.insert(QStringLiteral("cell"), cellName(cells[i]));
         list.append(one);
     }
-    QJsonObject command{{QStringLiteral("from"), shared_->settings.client},
-                        {QStringLiteral("run"), run_},
-                        {QStringLiteral("seq"), ++sequence_},
-                        {QStringLiteral("items"), items},
-                        {QStringLiteral("cells"), list}};
-    publish(shared_->topics.commandSheet(sheetKey), QJsonDocument(command).toJson(QJsonDocument::Compact),
-            QStringLiteral("the data for '%1'").arg(items), ServerError::sendFailed);
+    const QString what = QStringLiteral("the data for '%1'").arg(items);
+    if (shared_->up) requireCurrent({}, what);
+    QJsonObject command{{QStringLiteral("items"), items}, {QStringLiteral("cells"), list}};
+    stamp(command);
+    publish(shared_->topics.commandSheet(sheetKey), QJsonDocument(command).toJson(QJsonDocument::Compact), what,
+            ServerError::sendFailed);
+    parties_->commandSent(LinkParties::requestTarget(items), sequence_, shared_->settings.commandTtlMs);
 }
 
 void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const QString& what, int32_t failNumber) {
@@ -181,9 +244,20 @@ void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const
         if (!s.handle || !s.up)
             throw serverFailure(ServerError::unavailable,
                                 QStringLiteral("The plant link to %1 is down: %2 was not sent").arg(s.settings.address(), what));
+        // MQTT 5: the answer's topic, the command's correlation ("RUN:SEQ") and its expiry, so
+        // that the broker drops a command that waited longer than its time to live (seconds,
+        // rounded up; the machine side checks the milliseconds of "ttl").
+        mosquitto_property* properties = nullptr;
+        const QByteArray correlation = correlationOf(run_, sequence_);
+        mosquitto_property_add_string(&properties, MQTT_PROP_RESPONSE_TOPIC, s.replyTopic.constData());
+        mosquitto_property_add_binary(&properties, MQTT_PROP_CORRELATION_DATA, correlation.constData(),
+                                      static_cast<uint16_t>(correlation.size()));
+        mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL,
+                                     static_cast<uint32_t>((s.settings.commandTtlMs + 999) / 1000));
         // Only queues the message and wakes the connection thread: never waits for the network.
-        const int rc = mosquitto_publish(s.handle, &mid, topic.constData(), static_cast<int>(payload.size()),
-                                         payload.constData(), 1, false);
+        const int rc = mosquitto_publish_v5(s.handle, &mid, topic.constData(), static_cast<int>(payload.size()),
+                                            payload.constData(), 1, false, properties);
+        mosquitto_property_free_all(&properties);
         if (rc != MOSQ_ERR_SUCCESS)
             throw serverFailure(failNumber, QStringLiteral("The plant link refuses %1: %2")
                                                 .arg(what, QString::fromUtf8(mosquitto_strerror(rc))));
@@ -254,6 +328,12 @@ void MqttLink::drain() {
             break;
         case Update::Kind::Report:
             report(u.text);
+            break;
+        case Update::Kind::Party:
+            if (const QString r = parties_->statusReceived(u.name, u.text.toUtf8()); !r.isEmpty()) report(r);
+            break;
+        case Update::Kind::Answer:
+            if (const QString r = parties_->answerReceived(u.text.toUtf8()); !r.isEmpty()) report(r);
             break;
         }
     }

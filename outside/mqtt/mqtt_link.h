@@ -16,13 +16,21 @@
 //     that is lost takes its unconfirmed writes with it: they are reported, never resent, so
 //     that no command reaches the machine twice through a reconnect;
 //   - listeners hear of changed cells that they watch, once per batch, of the link's status,
-//     and, after each (re)connection, of fresh data.
+//     and, after each (re)connection, of fresh data;
+//   - the link announces the panel (a retained status, an offline status as its last will and
+//     on a clean stop), hears every party's status, and refuses at once a write to a machine
+//     whose machine side is not online; every command carries its time to live and a reply
+//     topic, and its answer is kept (parties(), outside/processdata/line_parties.h);
+//   - the panel's own variables (outside/mqtt/panel_context.h) never come from the line.
+#include "outside/mqtt/link_parties.h"
 #include "outside/mqtt/link_settings.h"
 #include "outside/mqtt/payload.h"
 #include "outside/mqtt/topics.h"
 #include "values/variant.h"
 
 #include <QHash>
+#include <QJsonObject>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -62,11 +70,16 @@ public:
 
     // --- values ---------------------------------------------------------------------------
     // A panel's own variables (its machine number, access level, width …) answered here and
-    // never sent: several panels of a line share the line's topics, not these.
+    // never sent: several panels of a line share the line's topics, not these. The four of
+    // panel_context.h are always the panel's own, with the installation's [Panel] values
+    // until set here (the command line, a host's login provider).
     void setLocalVariable(const QString& name, const Variant& value);
     // The value of a variable: local, else as last reported. Raises unknownVariable when the
     // line reports no such variable, unavailable when the link never had values.
     Variant readVariable(const QString& name) const;
+    // What the line reports for a variable, the panel's own ones included (for tests and
+    // checks); Empty when it reports none.
+    Variant lineVariable(const QString& name) const;
     // A cell as last reported; Empty when never reported.
     Variant cell(const QString& sheetKey, CellRef cell) const;
     // The machine's time stamp and quality of a variable's or cell's last reported value
@@ -80,6 +93,11 @@ public:
     void writeVariable(const QString& name, const Variant& value);
     void sendCells(const QString& sheetKey, const QString& items, const std::vector<CellRef>& cells,
                    const std::vector<Variant>& values);
+
+    // The parties of the line as this link hears them, and the answers to its commands.
+    const std::shared_ptr<LinkParties>& parties() const { return parties_; }
+    // This link's own start and run, as its status announces them.
+    const PartyStatus& ownStatus() const;
 
     // --- listeners and reports -------------------------------------------------------------
     void addListener(LinkListener* listener);
@@ -98,9 +116,15 @@ private:
     void drain();
     void report(const QString& text);
     void publish(const QByteArray& topic, const QByteArray& payload, const QString& what, int32_t failNumber);
+    // Raises machineOffline when the machine side that serves the machine is not online.
+    void requireCurrent(const QString& designation, const QString& what) const;
+    // from, run, seq, ttl and reply: what every command carries beside its value.
+    void stamp(QJsonObject& command);
 
     std::shared_ptr<Shared> shared_;
     QHash<QString, Variant> local_;
+    QSet<QString> setLocally_;  // set by setLocalVariable, not a default of the installation
+    bool levelFromLine_ = false;
     QHash<QString, Variant> variables_;
     QHash<QString, QHash<uint32_t, Variant>> cells_;
     QHash<QString, StateMark> marks_;  // only the marks that say more than "good": markKey()
@@ -114,6 +138,7 @@ private:
     // machine side can carry each out once whatever the network repeats.
     QString run_;
     qint64 sequence_ = 0;
+    std::shared_ptr<LinkParties> parties_;
     QObject context_;  // posted batches go here, and die with it
 };
 

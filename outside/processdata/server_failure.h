@@ -21,6 +21,7 @@ constexpr int32_t noSuchGroup = base + 8;       // GetData index outside the ite
 constexpr int32_t badValues = base + 9;         // SendData values that do not fit the cells
 constexpr int32_t sendFailed = base + 10;       // the server refuses a write request
 constexpr int32_t badSeed = base + 11;          // a seed file that cannot be read
+constexpr int32_t machineOffline = base + 12;   // a write to a machine whose side is not online
 }  // namespace ServerError
 
 // Link status values announced through OnNewLinkStatus.

@@ -14,16 +14,12 @@ namespace {
 
 const QString kCount = QStringLiteral("parameter<.maschinenanzahl>");
 
-// The access lists of the example configuration: a panel reads its line's states and writes
-// its line's commands and its own sync topic; the machine side the other way round.
-const char* kAcl =
-    "user panel\n"
-    "topic read plant/line1/state/#\n"
-    "topic write plant/line1/cmd/#\n"
-    "user machine\n"
-    "topic write plant/line1/state/#\n"
-    "topic read plant/line1/cmd/#\n"
-    "pattern readwrite plant/line1/sync/%c\n";
+// The access list of docs/plant-link.md, as a plant would install it.
+QByteArray exampleAcl() {
+    QFile f(QStringLiteral(TESSARO_SOURCE_DIR "/docs/plant-link.acl"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    return f.readAll();
+}
 
 class PlantLinkLogin : public ::testing::Test {
 protected:
@@ -37,7 +33,7 @@ protected:
         }
         QFile acl(QDir(broker.folder()).filePath(QStringLiteral("acl")));
         ASSERT_TRUE(acl.open(QIODevice::WriteOnly));
-        acl.write(kAcl);
+        acl.write(exampleAcl());
         acl.close();
         for (const QString& f : {passwd, acl.fileName()})
             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(PlantLinkTest, RetainedValuesAreThereWhenCreationReturnsAndKeepTheirTypes) {
     const std::vector<std::pair<QString, Variant>> values = {
-        {kLevel, Variant(int16_t(3))},
+        {QStringLiteral("Ch-1.intern<.stufe>"), Variant(int16_t(3))},
         {QStringLiteral("v.long"), Variant(int32_t(-70000))},
         {QStringLiteral("v.single"), Variant(0.1f)},
         {QStringLiteral("v.double"), Variant(0.1)},

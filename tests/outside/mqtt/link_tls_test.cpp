@@ -64,7 +64,9 @@ protected:
 TEST_F(PlantLinkTls, TheLinkConnectsToABrokerItsCaVouchesFor) {
     auto link = std::make_shared<MqttLink>(tls("plant-ca.crt"));
     EXPECT_EQ(link->status(), LinkStatus::connected) << link->reports().join(u'\n').toStdString();
-    link->writeVariable(QStringLiteral("parameter<.x>"), Variant(int16_t(1)));
+    // Up, and without a machine side on the line a write is refused at once, not sent.
+    EXPECT_EQ(failureOf([&] { link->writeVariable(QStringLiteral("parameter<.x>"), Variant(int16_t(1))); }).number(),
+              ServerError::machineOffline);
 }
 
 TEST_F(PlantLinkTls, ABrokerOfAnotherCaIsRefused) {

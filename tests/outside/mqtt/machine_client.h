@@ -3,6 +3,7 @@
 // would (retained state topics, also wrong payloads) and records the commands it receives.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -30,6 +31,9 @@ public:
         });
         mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* u, int rc) {
             auto* self = static_cast<MachineClient*>(u);
+            if (rc == 0 && !self->statusTopic_.isEmpty())
+                mosquitto_publish(self->mosq_, nullptr, self->statusTopic_.constData(), static_cast<int>(self->online_.size()),
+                                  self->online_.constData(), 1, true);
             if (rc == 0 && !self->filter_.isEmpty()) mosquitto_subscribe(self->mosq_, nullptr, self->filter_.constData(), 1);
             self->connected_ = rc == 0;
         });
@@ -37,6 +41,17 @@ public:
             static_cast<MachineClient*>(u)->subscribed_ = true;
         });
         filter_ = subscribe;
+        // A client that takes commands is a machine side: it says so, as the line contract
+        // asks, with a retained status and an offline one as its will.
+        if (subscribe.endsWith("/cmd/#")) {
+            statusTopic_ = subscribe.chopped(6) + "/status/" + id;
+            const QByteArray start = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
+            online_ = R"({"online":true,"role":"machine","client":")" + QByteArray(id) + R"(","start":")" + start +
+                      R"(","run":"1","version":"test"})";
+            QByteArray offline = online_;
+            offline.replace("\"online\":true", "\"online\":false");
+            mosquitto_will_set(mosq_, statusTopic_.constData(), static_cast<int>(offline.size()), offline.constData(), 1, true);
+        }
         mosquitto_connect(mosq_, "127.0.0.1", port, 5);
         mosquitto_loop_start(mosq_);
         waitUntil([&] { return connected_ && (filter_.isEmpty() || subscribed_); });
@@ -81,6 +96,7 @@ public:
 private:
     mosquitto* mosq_ = nullptr;
     QByteArray filter_;
+    QByteArray statusTopic_, online_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> subscribed_{false};
     std::atomic<int> published_{-1};
