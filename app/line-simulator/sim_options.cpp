@@ -1,5 +1,13 @@
 #include "app/line-simulator/sim_options.h"
 
+const QStringList& simFaults() {
+    static const QStringList faults{QStringLiteral("no-status"),     QStringLiteral("no-answer"),
+                                    QStringLiteral("no-reason"),     QStringLiteral("no-limits"),
+                                    QStringLiteral("wrong-type"),    QStringLiteral("missing-state"),
+                                    QStringLiteral("panel-variables")};
+    return faults;
+}
+
 ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -25,7 +33,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             continue;
         }
         static const QStringList withValue = {QStringLiteral("--root"), QStringLiteral("--link"), QStringLiteral("--client"),
-                                              QStringLiteral("--slow"), QStringLiteral("--away")};
+                                              QStringLiteral("--slow"), QStringLiteral("--away"),
+                                              QStringLiteral("--fault")};
         if (!withValue.contains(name))
             return fail(name.startsWith(QLatin1String("--")) ? QStringLiteral("unknown option '%1'").arg(name)
                                                               : QStringLiteral("unexpected argument '%1'").arg(name));
@@ -42,6 +51,10 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             o.client = value;
         } else if (name == u"--away") {
             o.away << value;
+        } else if (name == u"--fault") {
+            if (!simFaults().contains(value))
+                return fail(QStringLiteral("--fault must be one of %1, not '%2'").arg(simFaults().join(QStringLiteral(", ")), value));
+            o.faults << value;
         } else {
             bool ok = false;
             o.slowMs = value.toInt(&ok);
@@ -56,7 +69,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
 QString simUsageLine() {
     return QStringLiteral(
         "usage: tessaro-line-sim --root DIR --link mqtt://HOST:PORT/ROOT [--client NAME] [--slow MS] "
-        "[--ignore-takeover] [--away M]... [--verbose] [--help] [--version]");
+        "[--ignore-takeover] [--away M]... [--fault NAME]... [--verbose] [--help] [--version]");
 }
 
 QString simHelpText() {
@@ -74,6 +87,9 @@ QString simHelpText() {
         "  --slow MS           a slow machine: each command takes effect MS milliseconds later\n"
         "  --ignore-takeover   a machine that ignores the brand takeover command\n"
         "  --away M            machine M (its designation, e.g. M2) answers none of its commands\n"
+        "  --fault NAME        a breach of the line contract, for tessaro-line-check to find:\n"
+        "                      no-status, no-answer, no-reason, no-limits, wrong-type,\n"
+        "                      missing-state, panel-variables (repeatable)\n"
         "  --verbose           one line per command on standard output\n"
         "\n"
         "Exit status: 1 seed or broker settings not usable, 2 bad command line.\n");

@@ -11,6 +11,7 @@ struct SimOptions {
     int slowMs = 0;          // --slow MS: each command is carried out this much later
     bool ignoreTakeover = false;  // --ignore-takeover: the brand command b1 is stored, nothing taken over
     QStringList away;        // --away M (repeatable): machine M answers no command of its own
+    QStringList faults;      // --fault NAME (repeatable): a breach of the line contract, see simFaults()
     bool verbose = false;    // --verbose: one line per command on standard output
     bool help = false;
     bool version = false;    // --version
@@ -21,6 +22,13 @@ struct ParsedSimOptions {
     QString error;  // empty when the line is good
     bool ok() const { return error.isEmpty(); }
 };
+
+// The faults that --fault injects, each a breach of the line contract that tessaro-line-check
+// names: no-status (no status, no will), no-answer (commands carried out, never answered),
+// no-reason (refusals without their reason), no-limits (the timer's limits not checked),
+// wrong-type (the timers reported as String), missing-state (no machine count reported),
+// panel-variables (the panels' own variables published as the line's).
+const QStringList& simFaults();
 
 ParsedSimOptions parseSimOptions(const QStringList& arguments);
 QString simUsageLine();

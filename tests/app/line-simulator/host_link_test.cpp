@@ -29,7 +29,8 @@ TEST_F(LineSim, TheHostsCallPutsThePageOnTheLineWithItsOwnLevel) {
     EXPECT_EQ(page.state().MaschinenAnzahl, 2);
     EXPECT_EQ(page.state().PasswortStufe, 2);  // the panel's own
     link = openLink(QStringLiteral("watcher"));
-    EXPECT_EQ(lineVariable(ProcessVariable::passwort()).toInteger(), 5);  // the line keeps its own
+    // The panel's level never travels: the line has none (the simulator publishes no panel's own variable).
+    EXPECT_TRUE(link->lineVariable(ProcessVariable::passwort()).isEmpty());
     EXPECT_TRUE(linkWaits([&] { return lineVariable(ProcessVariable::ocxName()).toString() == QStringLiteral("Tessaro"); }));
     EXPECT_TRUE(heard.isEmpty()) << heard.join('|').toStdString();
     EXPECT_TRUE(reports().empty()) << procedures().join(',').toStdString();

@@ -130,10 +130,10 @@ TEST_F(LineSim, ThePanelProgramRunsOnTheLink) {
     ASSERT_TRUE(panel.waitForFinished(30000));
     EXPECT_EQ(panel.exitCode(), 0) << panel.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo(shot).size() > 0);
-    // The panel's level is its own: the line keeps the seed's. A screenshot run sends nothing
-    // to the line, not even the library's name.
+    // The panel's level is its own: nothing of it reached the line. A screenshot run sends
+    // nothing to the line, not even the library's name.
     link = openLink(QStringLiteral("watcher"));
-    EXPECT_EQ(lineVariable(ProcessVariable::passwort()).toInteger(), 5);
+    EXPECT_TRUE(link->lineVariable(ProcessVariable::passwort()).isEmpty());
     EXPECT_EQ(lineVariable(ProcessVariable::ocxName()).toString(), QString());
 
     // A broker that is not there: the panel still starts, says so, and shows what it has.
