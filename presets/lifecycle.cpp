@@ -1,5 +1,6 @@
 // Creation, Resize, the cyclic timer and Terminate of the presets page.
 #include "presets/tessaro.h"
+#include "presets/line_currency.h"
 
 #include "common/error_reporting.h"
 #include "common/file_names.h"
@@ -252,6 +253,7 @@ void Tessaro::TimerZyklus_Timer() {
     Procedure p{"TimerZyklus_Timer"};
     p([&] { levelWatch(); });
     p([&] { WerteLesen(true); });
+    p([&] { showLineCurrency(*this); });
 }
 
 void Tessaro::UserControl_Terminate() {

@@ -1,6 +1,7 @@
 // Showing the page: footer keys of the current machine, the labels' text keys, the
 // definitions, the values, the frame, the data link and the cyclic timer.
 #include "presets/tessaro.h"
+#include "presets/line_currency.h"
 
 #include "common/error_reporting.h"
 #include "outside/kit/vws_index.h"
@@ -112,5 +113,6 @@ void Tessaro::UserControl_Show() {
         linkFailed);
 
     p([&] { TimerZyklus.setEnabled(true); });
+    p([&] { showLineCurrency(*this); });
     if (ZeileneingabeAktiv) p([&] { PseudoTaste->setFocus(); });
 }

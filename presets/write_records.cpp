@@ -10,6 +10,7 @@
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
+#include "presets/line_answers.h"
 #include "presets/tessaro.h"
 #include "selection/library_text.h"
 #include "settings/ini_profile.h"
@@ -76,6 +77,7 @@ void appendAll(const std::vector<SentValue>& values) {
 }  // namespace
 
 WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
+    const QDateTime began = QDateTime::currentDateTimeUtc();
     const TessaroState& s = page.state();
     const auto base = [&](const QString& what, int machine) {
         change_log::Record r;
@@ -84,6 +86,9 @@ WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
         r.level = s.PasswortStufe;
         r.sent = true;
         return r;
+    };
+    const auto stamped = [&] {
+        for (SentValue& v : values_) v.writtenAt = began;
     };
     silently([&] {
         if (!s.ZeileGeändert(1)) return;
@@ -137,6 +142,7 @@ WriteRecords::WriteRecords(Tessaro& page) : page_(page) {
             values_.push_back(v);
         }
     });
+    stamped();
 }
 
 void WriteRecords::failed() {
@@ -173,6 +179,11 @@ ReadbackCheck::ReadbackCheck(Tessaro& page, std::vector<SentValue> values, int r
     timer_->setInterval(kReadbackPollMs);
     timer_->Timer_.connect([this] { tick(); });
     timer_->setEnabled(true);
+    // An answer ends the check at once when it settles the last value (a refusal, say).
+    if (LineParties* parties = lineParties())
+        connect(parties, &LineParties::answered, this, [this] {
+            if (!done_ && readBack()) end(false);
+        }, Qt::QueuedConnection);
 }
 
 ReadbackCheck::~ReadbackCheck() {
@@ -190,6 +201,14 @@ bool ReadbackCheck::readBack() {
     bool all = true;
     for (SentValue& v : values_) {
         if (!v.record.sent.value_or(false)) continue;  // not sent: nothing to compare
+        if (v.refused) continue;
+        if (const auto answer = answerFor(v); answer && answer->result == CommandAnswer::Result::Refused) {
+            // Refused: what the machine reports stays, and the reason is the record's.
+            v.refused = true;
+            v.record.taken = false;
+            v.record.reported = refusalRecord(*answer);
+            continue;
+        }
         if (v.group >= 0) {
             v.record.reported = brandCell(page_, v.group, v.cell);
         } else if (!v.variable.isEmpty()) {
@@ -219,7 +238,11 @@ void ReadbackCheck::end(bool timedOut) {
     appendAll(values_);
     QStringList lines;
     for (const SentValue& v : values_) {
-        if (!timedOut || !v.record.taken.has_value() || *v.record.taken) continue;
+        if (!v.refused) continue;
+        if (const auto answer = answerFor(v)) lines << refusalLine(page_, v, *answer);
+    }
+    for (const SentValue& v : values_) {
+        if (v.refused || !timedOut || !v.record.taken.has_value() || *v.record.taken) continue;
         QString machine = QString::number(v.record.machine);
         silently([&] { machine = page_.state().MaschinenBez(v.record.machine) + QStringLiteral(" (") + machine + QLatin1Char(')'); });
         lines << text(page_, 200, QStringLiteral("Machine %1 did not take %2: sent '%3', it reports '%4'."))

@@ -14,13 +14,16 @@
 // taken or the readback time ("ReadbackMs" in section "ChangeLog" of "Parameter\Program.ini",
 // default 5000; 0 switches the check off) has passed. A value that a machine did not take is
 // shown in one box naming the machine and the value, in the panel's language, and recorded as
-// not taken with what the machine reported. The records are appended when the check ends, or
+// not taken with what the machine reported. On a plant link the machine side answers each
+// command: a refusal ends the check at once, shown in one box with its reason and recorded as
+// not taken with the reason (line_answers.h). The records are appended when the check ends, or
 // at once when it is off; a page that goes away first appends them as not checked.
 //
 // Nothing here changes what WerteSchreiben writes: every read is silent, and a log that cannot
 // be written is reported by the change log itself.
 #include "settings/change_log.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +45,8 @@ struct SentValue {
     int cell = 0;
     QString variable;    // process variable of a timer value; empty: none
     QString label;       // the value's name in the operator's language
+    bool refused = false;  // the machine side refused it (its answer, line_answers.h)
+    QDateTime writtenAt;   // UTC: when WerteSchreiben began; the answers since count
 };
 
 class WriteRecords {

@@ -22,6 +22,7 @@
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "outside/profile/profile_file.h"
+#include "presets/line_currency.h"
 #include "presets/page_layout.h"
 #include "presets/timer_handover.h"
 #include "presets/write_records.h"
@@ -122,7 +123,8 @@ void Tessaro::WerteSchreiben() {
     const auto schritt = [&](auto&& statement, const std::function<QString(const QString& ursache)>& was) {
         return p.handled(statement, [&](const Failure& f) {
             protokoll.failed();
-            box(was(f.description()));
+            // A machine whose side is not online: which, and since when, in the panel's language.
+            box(was(refusedAsNotCurrent(f) ? notCurrentText(*this) : f.description()));
         });
     };
     const auto seite = [&](auto&& statement) {

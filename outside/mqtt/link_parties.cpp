@@ -1,14 +1,15 @@
 #include "outside/mqtt/link_parties.h"
 
 #include <QTimer>
+#include <cstdio>
 
 namespace plant_link {
 
 namespace {
 
-// The number of commands awaiting an answer that are remembered; older ones are forgotten
-// (a panel sends a few per operator's confirmation).
-constexpr qsizetype kMostPending = 1024;
+// The commands remembered per variable or request with their answers; older ones are
+// forgotten (a page writes a value a few times per confirmation).
+constexpr std::size_t kKeptPerTarget = 16;
 
 }  // namespace
 
@@ -40,18 +41,35 @@ MachineSide LinkParties::machineSide(const QString& designation) const {
     return side;
 }
 
-std::optional<CommandAnswer> LinkParties::answerTo(const QString& target) const {
+std::optional<CommandAnswer> LinkParties::answerTo(const QString& target, const QDateTime& since) const {
     const auto s = sent_.constFind(target);
-    if (s == sent_.cend()) return std::nullopt;
-    return s->answer;
+    if (s == sent_.cend() || s->empty()) return std::nullopt;
+    if (!since.isValid()) return s->back().answer;
+    std::optional<CommandAnswer> last;
+    for (const Sent& one : *s) {
+        if (one.at < since) continue;
+        if (one.answer.result == CommandAnswer::Result::Refused) return one.answer;
+        last = one.answer;
+    }
+    return last;
 }
 
-std::optional<CommandAnswer> LinkParties::answerToVariable(const QString& name) const {
-    return answerTo(variableTarget(name));
+std::optional<CommandAnswer> LinkParties::answerToVariable(const QString& name, const QDateTime& since) const {
+    return answerTo(variableTarget(name), since);
 }
 
-std::optional<CommandAnswer> LinkParties::answerToRequest(const QString& items) const {
-    return answerTo(requestTarget(items));
+std::optional<CommandAnswer> LinkParties::answerToRequest(const QString& items, const QDateTime& since) const {
+    return answerTo(requestTarget(items), since);
+}
+
+LinkParties::Sent* LinkParties::sentOf(qint64 seq) {
+    const auto p = pending_.constFind(seq);
+    if (p == pending_.cend()) return nullptr;
+    const auto s = sent_.find(*p);
+    if (s == sent_.end()) return nullptr;
+    for (Sent& one : *s)
+        if (one.seq == seq) return &one;
+    return nullptr;
 }
 
 QString LinkParties::statusReceived(const QString& client, const QByteArray& payload) {
@@ -92,17 +110,18 @@ QString LinkParties::statusReceived(const QString& client, const QByteArray& pay
 }
 
 void LinkParties::commandSent(const QString& target, qint64 seq, int ttlMs) {
-    if (const auto old = sent_.constFind(target); old != sent_.cend()) pending_.remove(old->seq);
-    sent_.insert(target, {seq, {}});
+    std::deque<Sent>& list = sent_[target];
+    list.push_back({seq, QDateTime::currentDateTimeUtc(), {}});
+    if (list.size() > kKeptPerTarget) {
+        pending_.remove(list.front().seq);
+        list.pop_front();
+    }
     pending_.insert(seq, target);
-    if (pending_.size() > kMostPending) pending_.erase(pending_.begin());
     QTimer::singleShot(ttlMs + kAnswerGraceMs, this, [this, seq] {
-        const auto p = pending_.find(seq);
-        if (p == pending_.end()) return;
-        const auto s = sent_.find(*p);
-        pending_.erase(p);
-        if (s == sent_.end() || s->seq != seq) return;
-        s->answer.result = CommandAnswer::Result::Unanswered;
+        Sent* one = sentOf(seq);
+        pending_.remove(seq);
+        if (!one) return;
+        one->answer.result = CommandAnswer::Result::Unanswered;
         Q_EMIT answered();
     });
 }
@@ -116,14 +135,12 @@ QString LinkParties::answerReceived(const QByteArray& payload) {
         return QStringLiteral("An answer on this panel's reply topic is refused: %1").arg(why);
     }
     if (a.run != ownRun_) return {};  // an answer to an earlier run of this panel
-    const auto p = pending_.find(a.seq);
-    if (p == pending_.end()) return {};  // answered already, or forgotten
-    const auto s = sent_.find(*p);
-    pending_.erase(p);
-    if (s == sent_.end() || s->seq != a.seq) return {};
-    s->answer.result = a.accepted ? CommandAnswer::Result::Accepted : CommandAnswer::Result::Refused;
-    s->answer.reason = a.reason;
-    s->answer.text = a.text;
+    Sent* one = sentOf(a.seq);        // none: answered already, or forgotten
+    pending_.remove(a.seq);
+    if (!one) return {};
+    one->answer.result = a.accepted ? CommandAnswer::Result::Accepted : CommandAnswer::Result::Refused;
+    one->answer.reason = a.reason;
+    one->answer.text = a.text;
     Q_EMIT answered();
     return {};
 }

@@ -7,6 +7,7 @@
 #include "outside/processdata/line_parties.h"
 
 #include <QHash>
+#include <deque>
 #include <QSet>
 
 namespace plant_link {
@@ -17,8 +18,8 @@ public:
     LinkParties(QString ownClient, QString ownRun);
 
     MachineSide machineSide(const QString& designation) const override;
-    std::optional<CommandAnswer> answerToVariable(const QString& name) const override;
-    std::optional<CommandAnswer> answerToRequest(const QString& items) const override;
+    std::optional<CommandAnswer> answerToVariable(const QString& name, const QDateTime& since = {}) const override;
+    std::optional<CommandAnswer> answerToRequest(const QString& items, const QDateTime& since = {}) const override;
 
     // --- fed by the link -------------------------------------------------------------------
     // A status arrived (an empty payload: the retained status was cleared). Returns a report
@@ -41,15 +42,17 @@ private:
     };
     struct Sent {
         qint64 seq = 0;
+        QDateTime at;  // UTC
         CommandAnswer answer;
     };
-    std::optional<CommandAnswer> answerTo(const QString& target) const;
+    std::optional<CommandAnswer> answerTo(const QString& target, const QDateTime& since) const;
+    Sent* sentOf(qint64 seq);
 
     QString ownClient_, ownRun_;
     QDateTime createdAt_;
     QHash<QString, Heard> statuses_;  // client -> its last status
-    QHash<QString, Sent> sent_;       // target -> the last command to it
-    QHash<qint64, QString> pending_;  // seq -> target, while unanswered
+    QHash<QString, std::deque<Sent>> sent_;  // target -> its latest commands, oldest first
+    QHash<qint64, QString> pending_;         // seq -> target, while unanswered
     QSet<QString> badStatus_;
     bool badAnswerReported_ = false;
     bool duplicateReported_ = false;

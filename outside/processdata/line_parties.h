@@ -63,10 +63,13 @@ public:
     // empty designation asks for the side that serves the line's own values (the brand
     // cells and the "parameter<…>" variables).
     virtual MachineSide machineSide(const QString& designation) const = 0;
-    // The answer to this panel's last command to the variable, or to the data-link request
-    // with these items ("_pp!b13-b15,b1"); nullopt when none was sent since the link began.
-    virtual std::optional<CommandAnswer> answerToVariable(const QString& name) const = 0;
-    virtual std::optional<CommandAnswer> answerToRequest(const QString& items) const = 0;
+    // The answer to this panel's commands to the variable, or to the data-link request with
+    // these items ("_pp!b13-b15,b1"), sent at or after `since` (UTC; invalid: the last
+    // command only): the first refusal among them, else the last one's answer; nullopt when
+    // none was sent. A page that writes the same variable again (its cyclic refresh) does
+    // not hide the refusal of the write it is checking.
+    virtual std::optional<CommandAnswer> answerToVariable(const QString& name, const QDateTime& since = {}) const = 0;
+    virtual std::optional<CommandAnswer> answerToRequest(const QString& items, const QDateTime& since = {}) const = 0;
 
 Q_SIGNALS:
     // A machine side came, went or started again.

@@ -72,7 +72,9 @@ protected:
     }
 
     std::shared_ptr<plant_link::MqttLink> openLink(const QString& client) {
-        auto l = std::make_shared<plant_link::MqttLink>(test_broker::settingsFor(*broker, client));
+        plant_link::LinkSettings settings = test_broker::settingsFor(*broker, client);
+        settings.commandTtlMs = commandTtlMs;
+        auto l = std::make_shared<plant_link::MqttLink>(settings);
         // The simulator publishes right after it connected: wait for its last cell.
         EXPECT_TRUE(MachineClient::waitUntil([&] {
             return l->cell(QStringLiteral("_pp"), parseCell(QStringLiteral("b15"))).isEmpty() == false;
@@ -100,6 +102,7 @@ protected:
     bool linkWaits(const std::function<bool()>& c, int ms = 10000) { return MachineClient::waitUntil(c, ms); }
 
     std::optional<Broker> broker;
+    int commandTtlMs = 5000;  // of the links that openLink opens
     QProcess sim;
     QString simOutput;
     std::shared_ptr<plant_link::MqttLink> link;

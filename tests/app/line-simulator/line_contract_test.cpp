@@ -1,0 +1,146 @@
+// The line contract with the page on it, against tessaro-line-sim as a real process: a
+// machine side that goes away (rows not current, a write refused at once with its box), a
+// command that the machine refuses (its reason in a box and in the change log), a command past
+// its time to live, a level published on the line, a killed panel's last will.
+#include "presets/line_currency.h"
+#include "settings/change_log.h"
+#include "tests/app/line-simulator/line_sim_fixture.h"
+
+#include <csignal>
+
+using namespace presets_test;
+
+namespace {
+
+class LineContract : public LineSim {
+protected:
+    std::vector<change_log::Record> records(const QString& what) const {
+        if (!QFile::exists(path(QStringLiteral("Parameter/ChangeLog.db")))) return {};
+        return change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, what);
+    }
+    void enterTimer(const char* value) {
+        touch(page->SollwertZahl(7));
+        mask(value);
+        key(10);
+    }
+    void runFor(int ms) { MachineClient::waitUntil([] { return false; }, ms); }
+    QList<int32_t> valueColours() const { return brandColours() << page->SollwertZahl(7)->ForeColor(); }
+    bool reported(const char* text) const {
+        for (const RecordedReport& r : reports())
+            if (r.description.contains(QLatin1String(text))) return true;
+        return false;
+    }
+};
+
+TEST_F(LineContract, AMachineSideThatGoesAwayIsShownNotCurrentAndAWriteToItIsRefusedAtOnce) {
+    startSim();
+    showOnLine();
+    ASSERT_TRUE(lineParties());
+    EXPECT_TRUE(lineParties()->machineSide(QStringLiteral("M1")).current());
+    const QDateTime started = lineParties()->machineSide(QStringLiteral("M2")).startedAt;
+    EXPECT_TRUE(started.isValid());
+    EXPECT_NE(valueColours().first(), kNotCurrent);
+
+    // Killed: no goodbye; the broker publishes its last will.
+    ::kill(static_cast<pid_t>(sim.processId()), SIGKILL);
+    sim.waitForFinished(3000);
+    ASSERT_TRUE(linkWaits([&] { return !lineParties()->machineSide(QStringLiteral("M1")).current(); }));
+    EXPECT_EQ(lineParties()->machineSide(QStringLiteral("M1")).state, MachineSide::State::Offline);
+    ASSERT_TRUE(linkWaits([&] { return valueColours() == QList<int32_t>(5, kNotCurrent); }))
+        << valueColours().first();
+    runFor(600);  // more ticks: still one line in the error display for the outage
+    int lines = 0;
+    for (const RecordedReport& r : reports()) lines += r.description.contains(QLatin1String("is not current since")) ? 1 : 0;
+    EXPECT_EQ(lines, 1) << procedures().join(',').toStdString();
+    EXPECT_TRUE(reported("Machine M1, M2 is not current since"));
+
+    // A write goes nowhere: refused at once, the box says why.
+    clearRecords();
+    touch(page->Schalter(5));
+    key(10);
+    ASSERT_FALSE(boxes().isEmpty());
+    // In the panel's language, naming the machines and since when (not the link's own words).
+    EXPECT_TRUE(boxes().first().contains(QLatin1String("is not current since"))) << boxes().join('|').toStdString();
+    EXPECT_TRUE(boxes().first().contains(QLatin1String("machine side is offline"))) << boxes().first().toStdString();
+    EXPECT_FALSE(boxes().first().contains(QLatin1String("tessaro-line-sim"))) << boxes().first().toStdString();
+
+    // Back (a new start): current again, the look gone, its new start announced.
+    clearRecords();
+    simOutput.clear();
+    startSim();
+    ASSERT_TRUE(linkWaits([&] { return lineParties()->machineSide(QStringLiteral("M1")).current(); }));
+    EXPECT_GT(lineParties()->machineSide(QStringLiteral("M2")).startedAt, started);
+    EXPECT_TRUE(linkWaits([&] { return valueColours().first() != kNotCurrent; }));
+}
+
+TEST_F(LineContract, AMachineThatNeverSaidItIsOnlineIsNotCurrentFromTheStart) {
+    startSim({QStringLiteral("--fault"), QStringLiteral("no-status")});
+    showOnLine();
+    EXPECT_EQ(lineParties()->machineSide(QStringLiteral("M1")).state, MachineSide::State::NeverOnline);
+    EXPECT_TRUE(linkWaits([&] { return valueColours() == QList<int32_t>(5, kNotCurrent); }));
+    touch(page->Schalter(5));
+    key(10);
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().first().contains(QLatin1String("has not said that it is online"))) << boxes().first().toStdString();
+}
+
+TEST_F(LineContract, ACommandOutsideTheMachinesLimitsIsRefusedWithItsReasonInABoxAndTheChangeLog) {
+    startSim();
+    showOnLine();
+    // The machine's definitions now ask for at least 50; the page still has its own (5 to 120).
+    files.definitions[2].min = 50;
+    writeDefinitions(files.definitions);
+    QElapsedTimer clock;
+    clock.start();
+    enterTimer("45\r");
+    ASSERT_TRUE(waitForSim("refuses 'Ch1.M1_T_zyk_fehler<.mM1_md_timer>'"));
+    // The answer ends the check at once (its readback time is 5 s).
+    ASSERT_TRUE(linkWaits([&] { return !boxes().isEmpty(); }, 4000));
+    EXPECT_LT(clock.elapsed(), 4000);
+    const QString box = boxes().first();
+    EXPECT_TRUE(box.contains(QLatin1String("Machine M1 (1) refuses"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QLatin1String("the value is outside its limits"))) << box.toStdString();
+    EXPECT_EQ(lineVariable(timerOf(1)).toInteger(), 30);
+    const auto timers = records(change_log::what::timer);
+    ASSERT_EQ(timers.size(), 2u);
+    for (const auto& r : timers) {
+        EXPECT_EQ(r.taken, std::optional<bool>(false));
+        EXPECT_TRUE(r.reported.startsWith(QLatin1String("refused (outOfLimits)"))) << r.reported.toStdString();
+    }
+}
+
+TEST_F(LineContract, ACommandPastItsTimeToLiveIsNeverCarriedOut) {
+    commandTtlMs = 300;
+    startSim({QStringLiteral("--slow"), QStringLiteral("800")});
+    showOnLine();
+    ASSERT_TRUE(waitForSim("refuses the stale command"));  // the page's own start-up writes
+    simOutput.clear();
+    clearRecords();
+    enterTimer("45\r");
+    ASSERT_TRUE(waitForSim("refuses the stale command"));
+    runFor(300);
+    EXPECT_EQ(lineVariable(timerOf(1)).toInteger(), 30);
+    EXPECT_FALSE(simOutput.contains(QLatin1String("_md_timer> = ")));
+    ASSERT_TRUE(linkWaits([&] { return !boxes().isEmpty(); }));
+    EXPECT_TRUE(boxes().join('|').contains(QLatin1String("came too late"))) << boxes().join('|').toStdString() << "/" << simOutput.toStdString();
+}
+
+TEST_F(LineContract, ALevelPublishedOnTheLineLeavesThePageAsItWas) {
+    startSim();
+    // Anyone who may publish on the broker: a retained level, and a command for it.
+    MachineClient rogue(broker->port(), {}, "rogue");
+    rogue.publish(test_broker::lineTopics().stateVariable(ProcessVariable::passwort()), plant_link::encodeValue(Variant(int16_t(5))));
+    link = openLink(QStringLiteral("panel-1"));  // no level given: the installation's, 0
+    plant_link::installPlantLink(link);
+    install();
+    Tessaro& page = showSettled();
+    EXPECT_EQ(page.state().PasswortStufe, 0);
+    EXPECT_FALSE(page.SollwertZahl(7)->isEnabled());
+    rogue.publish(test_broker::lineTopics().stateVariable(ProcessVariable::passwort()), plant_link::encodeValue(Variant(int16_t(4))));
+    runFor(700);
+    touch(page.SollwertZahl(7));
+    EXPECT_EQ(page.state().PasswortStufe, 0);
+    EXPECT_FALSE(page.state().OkEscAktiv);
+}
+
+}  // namespace
