@@ -3,13 +3,11 @@
 #include "common/error_reporting.h"
 #include "outside/components.h"
 #include "outside/kit/vws_var_in.h"
-#include "outside/processdata/line_parties.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "outside/processdata/watch_only.h"
 #include "presets/page_layout.h"
-#include "outside/processdata/line_parties.h"
 #include "presets/tessaro.h"
 #include "settings/change_log.h"
 #include "settings/ini_profile.h"
@@ -64,14 +62,7 @@ QString textOf(const Variant& value) {
 }  // namespace
 
 MachineRunSource& machineRunSource() {
-    // By default what the plant link hears of the machine sides (line_parties.h); nothing
-    // with the embedded server, whose machine runs in the panel.
-    static MachineRunSource source = [](const QString& designation) -> std::optional<MachineRun> {
-        const LineParties* parties = lineParties();
-        if (!parties) return std::nullopt;
-        const MachineSide side = parties->machineSide(designation);
-        return MachineRun{side.current(), side.startedAt.toString(Qt::ISODateWithMs)};
-    };
+    static MachineRunSource source;
     return source;
 }
 
