@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(PlantLinkLogin, APanelLogsInReadsItsLineAndWritesOnlyCommands) {
-    MachineClient machine(broker.port(), "plant/line1/cmd/#", "machine-1", "machine", "machine-secret-2");
+    MachineClient machine(broker.port(), "plant/line1/cmd/#", "machine-1", "machine", "machine-secret-2", true);
     const plant_link::Topics topics = lineTopics();
     machine.publish(topics.stateVariable(kCount), encodeValue(Variant(int16_t(2))));
     auto link = std::make_shared<MqttLink>(login("panel-secret-1"));

@@ -17,7 +17,7 @@ struct Machine {
     // retained values are gone) and records the commands it gets.
     explicit Machine(Broker& b) : broker(b) { connect(); }
     void connect() {
-        client = std::make_unique<MachineClient>(broker.port(), "plant/line1/cmd/#");
+        client = std::make_unique<MachineClient>(broker.port(), "plant/line1/cmd/#", "test-machine", nullptr, nullptr, true);
         client->publish(topics.stateVariable(kCount), encodeValue(Variant(int16_t(2))));
         client->publish(topics.stateCell(QStringLiteral("_pp"), parseCell(QStringLiteral("b4"))),
                         encodeValue(Variant(QStringLiteral("Acme"))));

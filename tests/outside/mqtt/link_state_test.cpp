@@ -19,7 +19,7 @@ const QString kTimer = QStringLiteral("Ch1.M1_T_zyk_fehler<.mM1_md_timer>");
 class LineState : public ::testing::Test {
 protected:
     Broker broker;
-    MachineClient machine{broker.port(), "plant/line1/cmd/#"};
+    MachineClient machine{broker.port(), "plant/line1/cmd/#", "test-machine", nullptr, nullptr, true};
     plant_link::Topics topics = lineTopics();
 
     void raw(const QString& name, const QByteArray& payload) { machine.publish(topics.stateVariable(name), payload); }

@@ -21,7 +21,7 @@ const QString kCount = QStringLiteral("parameter<.maschinenanzahl>");
 class PlantLinkTest : public ::testing::Test {
 protected:
     Broker broker;
-    MachineClient machine{broker.port(), "plant/line1/cmd/#"};
+    MachineClient machine{broker.port(), "plant/line1/cmd/#", "test-machine", nullptr, nullptr, true};
     plant_link::Topics topics = lineTopics();
 
     void state(const QString& name, const Variant& v) { machine.publish(topics.stateVariable(name), encodeValue(v)); }

@@ -19,8 +19,10 @@ namespace test_broker {
 
 class MachineClient {
 public:
+    // machineSide: the client is the line's machine side and announces itself so (a client
+    // that only counts commands is not).
     MachineClient(int port, const QByteArray& subscribe = {}, const char* id = "test-machine", const char* user = nullptr,
-                  const char* password = nullptr) {
+                  const char* password = nullptr, bool machineSide = false) {
         mosquitto_lib_init();
         mosq_ = mosquitto_new(id, true, this);
         if (user) mosquitto_username_pw_set(mosq_, user, password);
@@ -41,9 +43,9 @@ public:
             static_cast<MachineClient*>(u)->subscribed_ = true;
         });
         filter_ = subscribe;
-        // A client that takes commands is a machine side: it says so, as the line contract
-        // asks, with a retained status and an offline one as its will.
-        if (subscribe.endsWith("/cmd/#")) {
+        // A machine side says so, as the line contract asks, with a retained status and an
+        // offline one as its will.
+        if (machineSide && subscribe.endsWith("/cmd/#")) {
             statusTopic_ = subscribe.chopped(6) + "/status/" + id;
             const QByteArray start = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
             online_ = R"({"online":true,"role":"machine","client":")" + QByteArray(id) + R"(","start":")" + start +
