@@ -41,7 +41,7 @@ TEST(PlantLinkEdges, NoWriteGoesOutBeforeTheRetainedValuesAreIn) {
         acl.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     }
     broker.start();
-    MachineClient machine(broker.port(), "plant/line1/cmd/#");
+    MachineClient machine(broker.port(), "plant/line1/cmd/#", "test-machine", nullptr, nullptr, true);
     machine.publish(lineTopics().stateVariable(QStringLiteral("v.x")), encodeValue(Variant(int16_t(1))));
     plant_link::LinkSettings s = settingsFor(broker);
     s.gatherMs = 0;  // creation does not wait: the page could write at once
@@ -81,7 +81,7 @@ TEST(PlantLinkEdges, TheRetryWaitStartsAgainAfterAConnection) {
 
 TEST(PlantLinkEdges, AMessageIdReusedAfterTheWrapIsNotTakenAsConfirmed) {
     Broker broker;
-    MachineClient machine(broker.port(), "plant/line1/cmd/#");
+    MachineClient machine(broker.port(), "plant/line1/cmd/#", "test-machine", nullptr, nullptr, true);
     auto link = std::make_shared<MqttLink>(settingsFor(broker), [](const QString&) {});
     ASSERT_EQ(link->status(), LinkStatus::connected);
     // Nearly a whole round of message ids on this connection, each confirmed by the broker.
