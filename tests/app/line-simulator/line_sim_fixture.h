@@ -83,10 +83,10 @@ protected:
     }
 
     // The page on the plant link, as tessaro-panel --link sets it up.
+    // level: the operator's, the panel's own as tessaro-panel --level sets it; -1: none given.
     Tessaro& showOnLine(int level = 5) {
         link = openLink(QStringLiteral("panel-1"));
-        // The operator's level is the panel's own, as tessaro-panel --level sets it.
-        link->setLocalVariable(ProcessVariable::passwort(), Variant(int16_t(level)));
+        if (level >= 0) link->setLocalVariable(ProcessVariable::passwort(), Variant(int16_t(level)));
         plant_link::installPlantLink(link);
         install();
         return showSettled();
