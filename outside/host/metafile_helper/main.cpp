@@ -35,12 +35,12 @@ bool limit(int resource, rlim_t value) {
 }
 
 bool limitSelf(unsigned long long memoryBytes, unsigned long long cpuSeconds) {
-    // AddressSanitizer reserves terabytes of address space for its shadow memory, so a
-    // sanitizer build of this program runs without the address space limit.
-#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer and ThreadSanitizer reserve terabytes of address space for their shadow
+    // memory, so a sanitizer build of this program runs without the address space limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const bool sanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     const bool sanitized = true;
 #else
     const bool sanitized = false;
