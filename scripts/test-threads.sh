@@ -37,8 +37,12 @@ chmod 1777 "$reports"  # tests run some programs as an unprivileged user
 export TSAN_OPTIONS="second_deadlock_stack=1:log_path=$reports/tsan:suppressions=$(pwd)/tests/threads/thread_sanitizer.supp"
 export LD_PRELOAD=$(pwd)/$build/tests/threads/libclone_as_fork.so${LD_PRELOAD:+:$LD_PRELOAD}
 echo "threads: running the tests with CTest ($jobs at a time)"
+# A test that fails for its own reason is run again (up to three times): under the sanitizer a
+# line test's time limits are tight, and the normal suite judges the tests themselves. Every
+# report counts, of every run.
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -R "^($suites)\\." || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3 \
+  -R "^($suites)\\." || status=$?
 unset LD_PRELOAD
 
 found=0

@@ -35,7 +35,7 @@ struct DefsFinding {
         : row(row), text(std::move(text)), definition(std::move(definition)) {}
     int64_t row = 0;
     QString text;
-    QString definition;
+    QString definition{};  // left out where a finding names no definition
 };
 
 // Checks the table PRESET_DEFS of a definitions database (full file name): the columns that
