@@ -25,6 +25,8 @@ jobs=${JOBS:-$(nproc)}
 programs=(clone_as_fork plant_link_tests processdata_tests settings_log_tests presets_data_tests
           presets_input_tests line_sim_tests)
 suites='PlantLink[A-Za-z]*|HostileLine|ItemText|VariableAccessTest|DataLinkTest|SeedTest|LinkEvents|ChangeLog|ChangeLogHeld|ChangeLogKill|LineSim'
+# Left out: a whole round of 65,536 message ids takes over a minute under the sanitizer.
+slow='PlantLinkEdges\.AMessageIdReusedAfterTheWrapIsNotTakenAsConfirmed'
 echo "threads: building the tests of the threaded parts into $(pwd)/$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DTESSARO_THREAD_SANITIZE=ON -DTESSARO_WERROR="${TESSARO_WERROR:-OFF}" >/dev/null
@@ -42,7 +44,7 @@ echo "threads: running the tests with CTest ($jobs at a time)"
 # report counts, of every run.
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3 \
-  -R "^($suites)\\." || status=$?
+  -R "^($suites)\\." -E "^($slow)\$" || status=$?
 unset LD_PRELOAD
 
 found=0
