@@ -72,24 +72,28 @@ for width in (800, 1024, 1280):
                     f"ShowEmptyWidget/{width}/manual_time", 2.0,
                     f"Show to the first painted frame, {width}", "an empty widget shown"))
 for width in (800, 1024, 1280):
+    ROWS.append(Row("presets_show_bench@fixed", f"ShowPresetsPage/{width}/manual_time",
+                    f"ShowEmptyWidget/{width}/manual_time", 2.0,
+                    f"… the same with glibc's thresholds fixed, {width}", "an empty widget shown"))
+for width in (800, 1024, 1280):
     ROWS.append(Row("presets_show_bench", f"CreateAndShowPresetsPage/{width}/manual_time",
                     f"CreateAndShowEmptyWidget/{width}/manual_time", None,
                     f"page created and shown to the first painted frame, {width}", "an empty widget created and shown"))
 ROWS += [
-    Row("admin_bench", "BM_AdminExport/100", "BM_BareStart", 2.0,
+    Row("admin_bench", "BM_AdminExport/100/real_time", "BM_BareStart/real_time", 2.0,
         "tessaro-admin brands export, 100 brands", "a bare program started and ended (/bin/true)",
-        "BM_Sqlite3Export/100", "the sqlite3 program", goal_of="peer"),
-    Row("admin_bench", "BM_AdminImport/100", "BM_BareStart", 2.0,
+        "BM_Sqlite3Export/100/real_time", "the sqlite3 program", goal_of="peer"),
+    Row("admin_bench", "BM_AdminImport/100/real_time", "BM_BareStart/real_time", 2.0,
         "tessaro-admin brands import, 100 brands", "a bare program started and ended (/bin/true)",
-        "BM_Sqlite3Import/100", "the sqlite3 program", goal_of="peer"),
+        "BM_Sqlite3Import/100/real_time", "the sqlite3 program", goal_of="peer"),
 ]
 ROWS += [
-    Row("admin_bench", "BM_AdminStart", "BM_BareStart", 2.0,
+    Row("admin_bench", "BM_AdminStart/real_time", "BM_BareStart/real_time", 2.0,
         "tessaro-admin start and exit (--version)", "a bare program started and ended (/bin/true)",
-        "BM_Sqlite3Start", "the sqlite3 program (--version)", goal_of="peer"),
-    Row("panel_bench", "BM_PanelFirstFrame", "BM_BareStart", 1.5,
+        "BM_Sqlite3Start/real_time", "the sqlite3 program (--version)", goal_of="peer"),
+    Row("panel_bench", "BM_PanelFirstFrame/real_time", "BM_BareStart/real_time", 1.5,
         "tessaro-panel start to the first painted frame", "a bare program started and ended (/bin/true)",
-        "BM_EmptyWindowFirstFrame", "an empty Qt Widgets window's start to its first frame", goal_of="peer"),
+        "BM_EmptyWindowFirstFrame/real_time", "an empty Qt Widgets window's start to its first frame", goal_of="peer"),
 ]
 
 # (what, program, path pattern, floor pattern, the three sizes, unit of work)
@@ -103,16 +107,18 @@ GROWTH = [
     ("Start_S shown and painted", "selection_bench", "StartTrue/{}", "StartTrueFloor/{}", (10, 100, 1000), "brand"),
     ("write-back with its record", "selection_bench", "OkEditMode/{}", "OkEditModeFloor/{}", (10, 100, 1000), "brand"),
     ("the store alone", "selection_bench", "StoreAlone/{}", "StoreAloneFloor/{}", (10, 100, 1000), "brand"),
-    ("tessaro-admin brands export (floor: the sqlite3 program)", "admin_bench", "BM_AdminExport/{}",
-     "BM_Sqlite3Export/{}", (100, 1000, 10000), "brand"),
-    ("tessaro-admin brands import (floor: the sqlite3 program)", "admin_bench", "BM_AdminImport/{}",
-     "BM_Sqlite3Import/{}", (1, 10, 100), "brand"),
+    ("tessaro-admin brands export (floor: the sqlite3 program)", "admin_bench", "BM_AdminExport/{}/real_time",
+     "BM_Sqlite3Export/{}/real_time", (100, 1000, 10000), "brand"),
+    ("tessaro-admin brands import (floor: the sqlite3 program)", "admin_bench", "BM_AdminImport/{}/real_time",
+     "BM_Sqlite3Import/{}/real_time", (1, 10, 100), "brand"),
 ]
 
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def run(program, build, cpu, repetitions):
+    """`program`, or "program@fixed": the same program with glibc's allocation thresholds fixed."""
+    program, _, variant = program.partition("@")
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         name = out.name
     command = [os.path.join(build, "bench", program), f"--benchmark_repetitions={repetitions}",
@@ -121,7 +127,9 @@ def run(program, build, cpu, repetitions):
     if cpu is not None:
         command = ["taskset", "-c", str(cpu)] + command
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
-    subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL)
+    if variant == "fixed":
+        env["TESSARO_BENCH_MALLOC"] = "fixed"
+    subprocess.run(command, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(name) as f:
         data = json.load(f)
     os.unlink(name)
@@ -158,7 +166,8 @@ def main():
     rows = [row for row in ROWS if not args.program or row.program in args.program]
     programs = []
     for row in rows:
-        if row.program not in programs and os.path.exists(os.path.join(args.build, "bench", row.program)):
+        binary = os.path.join(args.build, "bench", row.program.partition("@")[0])
+        if row.program not in programs and os.path.exists(binary):
             programs.append(row.program)
     runs = []
     for r in range(args.runs):
