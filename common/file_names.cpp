@@ -6,7 +6,9 @@
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
+#if !defined(TESSARO_CORE_ONLY)
 #include "outside/host/picture_loader.h"
+#endif
 
 #include <QFileInfo>
 
@@ -29,6 +31,8 @@ QString HoleOCXNamen() {
     return p.value([] { return libraryBaseName(); }, QString());
 }
 
+// Pictures are the widgets' business: not part of the command-line programs' core.
+#if !defined(TESSARO_CORE_ONLY)
 QPixmap HoleBild(const QString& Datei) {
     QPixmap result;
     // The message names the resolved file; a name the service refuses is shown as given, so
@@ -43,3 +47,4 @@ QPixmap HoleBild(const QString& Datei) {
     if (failed) MsgBox(QStringLiteral("Picture '") + shown + QStringLiteral("' can not be loaded !"));
     return result;
 }
+#endif

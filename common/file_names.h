@@ -2,7 +2,11 @@
 // File names, the library's own name and pictures. The controls name files relative to the
 // installation tree ("Parameter\Program.ini", "Standard\OK_1024.gif") and let the file service
 // turn them into full names.
+#if defined(TESSARO_CORE_ONLY)
+class QPixmap;  // the core of the command-line programs loads no pictures
+#else
 #include <QPixmap>
+#endif
 #include <QString>
 
 // The full name of the existing file Datei, or "" after the message "File '<full>' can not be

@@ -2,11 +2,13 @@
 
 #include "values/failure.h"
 #include "outside/errordisplay/error_display.h"
+#if !defined(TESSARO_CORE_ONLY)
 #include "outside/errordisplay/host_window_placement.h"
 #include "outside/errordisplay/qt_error_display.h"
+#include "outside/host/message_box.h"
+#endif
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/host/message_box.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/line_parties.h"
@@ -16,13 +18,17 @@ namespace {
 
 ComponentFactories defaults() {
     ComponentFactories f;
-    // Beside the host's window, never over it (a host without a window manager included).
-    f.errorDisplay = [] { return makeQtErrorDisplay(besideHostWindow); };
     f.fileService = makeInstalledFileService;
     f.variableAccess = makeEmbeddedVariableAccess;
     f.dataLink = makeEmbeddedDataLink;
+    // The error display and the boxes are widgets: the command-line programs' core
+    // (TESSARO_CORE_ONLY) has none, and a program built on it registers its own.
+#if !defined(TESSARO_CORE_ONLY)
+    // Beside the host's window, never over it (a host without a window manager included).
+    f.errorDisplay = [] { return makeQtErrorDisplay(besideHostWindow); };
     f.messageBox = showModalMessageBox;
     f.questionBox = showModalQuestionBox;
+#endif
     return f;
 }
 

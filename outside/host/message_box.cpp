@@ -5,9 +5,11 @@
 #include "outside/host/journal_line.h"
 #include "outside/host/modal.h"
 
+#if !defined(TESSARO_CORE_ONLY)
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#endif
 
 void MsgBox(const QString& text) {
     ModalBoxScope scope;
@@ -15,6 +17,15 @@ void MsgBox(const QString& text) {
     if (show) show(text);
 }
 
+bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no) {
+    ModalBoxScope scope;
+    const auto& ask = componentFactories().questionBox;
+    return ask ? ask(text, yes, no) : false;
+}
+
+// The boxes themselves are widgets: the command-line programs' core (TESSARO_CORE_ONLY) has
+// none and registers its own components.
+#if !defined(TESSARO_CORE_ONLY)
 void showModalMessageBox(const QString& text) {
     // A box on a panel that nobody watches (VNC, a service) leaves its text in the log.
     writeJournalLine(JournalPriority::notice, libraryBaseName() + QStringLiteral(" message: ") + text);
@@ -22,12 +33,6 @@ void showModalMessageBox(const QString& text) {
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no) {
-    ModalBoxScope scope;
-    const auto& ask = componentFactories().questionBox;
-    return ask ? ask(text, yes, no) : false;
 }
 
 bool showModalQuestionBox(const QString& text, const QString& yes, const QString& no) {
@@ -42,3 +47,4 @@ bool showModalQuestionBox(const QString& text, const QString& yes, const QString
     box.exec();
     return box.clickedButton() == yesButton;
 }
+#endif
