@@ -3,6 +3,7 @@
 #include "common/error_reporting.h"
 #include "outside/components.h"
 #include "outside/kit/vws_var_in.h"
+#include "outside/processdata/line_parties.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
@@ -11,13 +12,6 @@
 #include "presets/tessaro.h"
 #include "settings/change_log.h"
 #include "settings/ini_profile.h"
-
-// The line's parties (which machine side is online, since when) come with the plant link's
-// contract; a build without them treats every machine as online and never restarted.
-#if __has_include("outside/processdata/line_parties.h")
-#include "outside/processdata/line_parties.h"
-#define TESSARO_LINE_PARTIES 1
-#endif
 
 using namespace page_layout;
 
@@ -44,12 +38,10 @@ Report readReport(const QString& variable, Variant& value) {
 // installed plant link's parties; nothing with the embedded server.
 std::optional<MachineRun> runOf(const QString& designation) {
     if (const MachineRunSource& source = machineRunSource()) return source(designation);
-#ifdef TESSARO_LINE_PARTIES
     if (const LineParties* parties = lineParties()) {
         const MachineSide side = parties->machineSide(designation);
         return MachineRun{side.current(), side.startedAt.toString(Qt::ISODateWithMs)};
     }
-#endif
     return std::nullopt;
 }
 

@@ -43,8 +43,9 @@ struct MachineRun {
     bool operator==(const MachineRun&) const = default;
 };
 
-// The source of MachineRun for a machine's designation; unset, or empty for a machine, when
-// the line says nothing of its machines' runs (the embedded server).
+// A source of MachineRun for a machine's designation, for a host or a test; unset, the plant
+// link's parties answer (outside/processdata/line_parties.h), and with the embedded server
+// nothing does: its machines are always online and never restarted.
 using MachineRunSource = std::function<std::optional<MachineRun>(const QString& designation)>;
 MachineRunSource& machineRunSource();
 

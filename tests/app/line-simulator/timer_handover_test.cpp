@@ -2,6 +2,7 @@
 // no command; a second panel with another timer sets the line once and the first takes it
 // over, so that both show one value; a --screenshot run sends nothing. Commands are counted on
 // the broker by a client that subscribes to the line's command topics.
+#include "outside/mqtt/payload.h"
 #include "settings/change_log.h"
 #include "tests/app/line-simulator/line_sim_fixture.h"
 
@@ -114,6 +115,50 @@ TEST_F(TimerOnTheLine, TwoPanelsWithTimersThirtyAndFortySevenAgreeOnOneValueAndE
                                          change_log::what::timerHandover);
     EXPECT_EQ(handed.size(), 2u);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
+// The machine side stops and starts again with its own default (the seed's 30): its birth
+// after the death is a restart, and it gets the panel's timer again; nothing is taken over.
+TEST_F(TimerOnTheLine, AMachineSideThatRestartsGetsThePanelsTimerAgain) {
+    files.programIni = QStringLiteral("[Project]\r\nManualDowntimeTimerActiv=true\r\nManualDowntimeTimer=45\r\n");
+    startSim();
+    showOnLine();
+    page->TimerZyklus.setEnabled(true);
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_TRUE(linkWaits([&] { return lineVariable(timerOf(n)).toInteger() == 45; })) << n;
+
+    MachineClient states(broker->port(), QByteArrayLiteral("plant/line1/state/var/#"), "state-watcher");
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    MachineClient::waitUntil([] { return false; }, 1000);  // two ticks while it is away
+    states.clear();
+    simOutput.clear();
+    startSim();
+    // It comes back with 30 and gets 45 again.
+    const auto reported = [&](int n) {
+        QList<int> values;
+        for (const auto& [topic, payload] : states.received()) {
+            if (!topic.contains(QStringLiteral("M%1_md_timer").arg(n).toUtf8())) continue;
+            Variant v;
+            QString why;
+            if (plant_link::decodeValue(payload, v, why)) values << v.toInteger();
+        }
+        return values;
+    };
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_TRUE(linkWaits([&] { return reported(n).contains(30); })) << n;
+        EXPECT_TRUE(linkWaits([&] { return !reported(n).isEmpty() && reported(n).last() == 45; }))
+            << n << ": " << QStringList(QStringList() << [&] {
+                   QStringList t;
+                   for (int v : reported(n)) t << QString::number(v);
+                   return t.join(',');
+               }()).join("").toStdString();
+    }
+    MachineClient::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(page->SollwertZahl(7)->Text().trimmed(), QStringLiteral("45"));
+    EXPECT_TRUE(programIni().contains(QStringLiteral("ManualDowntimeTimer=45\r\n")));
+    EXPECT_TRUE(change_log::read(path(QStringLiteral("Parameter/ChangeLog.db")), std::nullopt, change_log::what::timerFromLine)
+                    .empty());
 }
 
 TEST_F(TimerOnTheLine, AScreenshotRunSendsNoCommand) {
