@@ -43,7 +43,7 @@ struct Update {
     Variant value;
     int32_t status = 0;
     QString text;          // for reports; a party's status or an answer as its JSON text
-    StateMark mark;        // for values: the machine's time stamp and quality
+    StateMark mark{};      // for values: the machine's time stamp and quality
 };
 
 struct MqttLink::Shared {
