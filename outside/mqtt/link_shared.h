@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,6 +35,13 @@
 struct mosquitto;
 
 namespace plant_link {
+
+// A debug build checks that a member of the user-interface side is called on the thread that
+// made the link (its context object's), as mqtt_link.h promises; a release build checks nothing.
+inline void requireUiThread([[maybe_unused]] const QObject& context) {
+    Q_ASSERT_X(QThread::currentThread() == context.thread(), "plant link",
+               "a member of the user-interface side was called on another thread");
+}
 
 // One piece of news for the user-interface thread.
 struct Update {

@@ -118,6 +118,7 @@ const PartyStatus& MqttLink::ownStatus() const { return shared_->ownStatus; }
 Variant MqttLink::lineVariable(const QString& name) const { return variables_.value(name); }
 
 Variant MqttLink::readVariable(const QString& name) const {
+    requireUiThread(context_);
     if (levelFromLine_ && name == ProcessVariable::passwort() && !setLocally_.contains(name)) {
         // Named so in the installation: the level as the machine side's retained state has it
         // (the broker's access list lets no one else publish there), the lowest without one.
@@ -135,6 +136,7 @@ Variant MqttLink::readVariable(const QString& name) const {
 }
 
 Variant MqttLink::cell(const QString& sheetKey, CellRef cell) const {
+    requireUiThread(context_);
     const auto sheet = cells_.constFind(sheetKey);
     if (sheet == cells_.cend()) return {};
     return sheet->value(cell.key());
@@ -205,10 +207,11 @@ void MqttLink::sendCells(const QString& sheetKey, const QString& items, const st
     for (std::size_t i = 0; i < cells.size(); ++i) {
         QJsonObject one;
         try {
-            one = valueObject(values[i]);
+            // In the type of the cell as the machine last reported it, like a variable's write.
+            one = valueObject(inTypeOf(cell(sheetKey, cells[i]), values[i]));
         } catch (const Failure&) {
-            throw serverFailure(ServerError::badValues, QStringLiteral("Cell '%1' cannot take a value of type %2")
-                                                            .arg(cellName(cells[i]), values[i].typeName()));
+            throw serverFailure(ServerError::badValues, QStringLiteral("Cell '%1' cannot take a value of type %2 (it is of type %3 on the line)")
+                                                            .arg(cellName(cells[i]), values[i].typeName(), cell(sheetKey, cells[i]).typeName()));
         }
         one.insert(QStringLiteral("cell"), cellName(cells[i]));
         list.append(one);
@@ -223,6 +226,7 @@ void MqttLink::sendCells(const QString& sheetKey, const QString& items, const st
 }
 
 void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const QString& what, int32_t failNumber) {
+    requireUiThread(context_);
     Shared& s = *shared_;
     int mid = 0;
     uint64_t generation = 0;
@@ -282,6 +286,7 @@ int MqttLink::commandsSent() const { return commandsSent_; }
 int MqttLink::connections() const { return connections_; }
 
 void MqttLink::report(const QString& text) {
+    requireUiThread(context_);
     reports_ << text;
     if (reports_.size() > 1000) reports_.removeFirst();  // a long run keeps the latest
     if (reported)
@@ -291,6 +296,7 @@ void MqttLink::report(const QString& text) {
 }
 
 void MqttLink::drain() {
+    requireUiThread(context_);
     std::vector<Update> taken;
     {
         std::lock_guard lock(shared_->batchMutex);

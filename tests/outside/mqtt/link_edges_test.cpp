@@ -145,3 +145,21 @@ TEST(PlantLinkEdges, AStopDuringAnAttemptToAHostThatDoesNotAnswerIsQuick) {
 }
 
 }  // namespace
+
+#ifndef QT_NO_DEBUG
+namespace {
+
+// A debug build ends a call of the user-interface side from another thread at once.
+TEST(PlantLinkEdgesDeathTest, AUserInterfaceMemberCalledFromAnotherThreadIsCaughtInADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Broker broker;
+            auto link = std::make_shared<MqttLink>(settingsFor(broker), [](const QString&) {});
+            std::thread([&] { link->cell(QStringLiteral("_pp"), parseCell(QStringLiteral("b1"))); }).join();
+        },
+        "another thread");
+}
+
+}  // namespace
+#endif

@@ -4,6 +4,7 @@
 
 #include "outside/processdata/server_failure.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -129,6 +130,21 @@ TEST_F(LineState, ACommandGoesInTheTypeTheMachineReportsForItsVariable) {
     EXPECT_TRUE(f.description().contains(QLatin1String("Integer"))) << f.description().toStdString();
     settle();
     EXPECT_TRUE(machine.received().isEmpty());
+}
+
+TEST_F(LineState, ACellGoesInTheTypeTheMachineReportsForIt) {
+    machine.publish(topics.stateCell(QStringLiteral("_pp"), parseCell(QStringLiteral("b1"))), encodeValue(Variant(int16_t(0))));
+    auto link = open();
+    auto data = plant_link::makeMqttDataLink(link);
+    Variant values(VariantArray::ofValues({Variant(QStringLiteral("Company B")), Variant(int32_t(2))}));
+    data->SendData(QStringLiteral("_pp!b4,b1"), values, 5000);
+    ASSERT_TRUE(MachineClient::waitUntil([&] { return machine.received().size() == 1; }));
+    const QJsonObject o = QJsonDocument::fromJson(machine.received().first().second).object();
+    const QJsonArray cells = o.value(u"cells").toArray();
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_EQ(cells[0].toObject().value(u"type").toString(), QStringLiteral("String"));  // never reported: as given
+    EXPECT_EQ(cells[1].toObject().value(u"type").toString(), QStringLiteral("Integer"));
+    EXPECT_EQ(cells[1].toObject().value(u"value").toInt(), 2);
 }
 
 }  // namespace
