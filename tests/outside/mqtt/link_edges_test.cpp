@@ -152,10 +152,14 @@ namespace {
 // A debug build ends a call of the user-interface side from another thread at once.
 TEST(PlantLinkEdgesDeathTest, AUserInterfaceMemberCalledFromAnotherThreadIsCaughtInADebugBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // No broker (its process would keep the death test's pipe open): a port nobody listens on.
+    plant_link::LinkSettings s;
+    QString why;
+    ASSERT_TRUE(plant_link::parseLinkAddress(QStringLiteral("mqtt://127.0.0.1:%1/plant/line1").arg(freePort()), s, why));
+    s.gatherMs = 100;
     EXPECT_DEATH(
         {
-            Broker broker;
-            auto link = std::make_shared<MqttLink>(settingsFor(broker), [](const QString&) {});
+            auto link = std::make_shared<MqttLink>(s, [](const QString&) {});
             std::thread([&] { link->cell(QStringLiteral("_pp"), parseCell(QStringLiteral("b1"))); }).join();
         },
         "another thread");
