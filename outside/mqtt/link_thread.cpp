@@ -359,10 +359,10 @@ void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payl
         QString client;
         switch (readContractTopic(topics, topic, client)) {
         case ContractTopic::Status:
-            push({Update::Kind::Party, client, 0, {}, 0, QString::fromUtf8(payload)});
+            push({Update::Kind::Party, client, 0, {}, 0, QString::fromUtf8(payload), {}});
             return;
         case ContractTopic::Reply:
-            if (topic == replyTopic) push({Update::Kind::Answer, {}, 0, {}, 0, QString::fromUtf8(payload)});
+            if (topic == replyTopic) push({Update::Kind::Answer, {}, 0, {}, 0, QString::fromUtf8(payload), {}});
             return;
         case ContractTopic::None:
             return;  // not ours to read
