@@ -4,6 +4,7 @@
 #
 #   <prefix>/bin/tessaro-panel, tessaro-admin, tessaro-gallery
 #   <prefix>/bin/tessaro-line-sim             the machine line on an MQTT broker (docs/plant-link.md)
+#   <prefix>/bin/tessaro-line-check           a live line checked against the line contract
 #   <prefix>/lib/tessaro-metafile             the metafile helper, beside the library
 #   <prefix>/share/tessaro/sample/             the sample installation with its databases
 #   <prefix>/lib/systemd/system/tessaro-panel.service   (disabled; see docs/panel.md)
@@ -17,6 +18,7 @@ install(TARGETS tessaro-panel tessaro-admin tessaro-gallery
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 # The simulator carries the layers it needs inside it and links no Tessaro.so.
 install(TARGETS tessaro-line-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(TARGETS tessaro-line-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
 # The library starts the metafile helper from its own folder (outside/host/metafile_picture.h).
 install(TARGETS tessaro-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
@@ -48,6 +50,7 @@ set(tessaro_man_pages
   "tessaro-admin|maintain a Tessaro installation: INI entries, preset definitions, brands, change log|tessaro-panel(1), /usr/share/doc/tessaro/docs/settings-reference.md"
   "tessaro-gallery|render the panel widgets to PNG files|tessaro-panel(1)"
   "tessaro-line-sim|simulate the machine line on an MQTT broker|tessaro-panel(1), /usr/share/doc/tessaro/docs/plant-link.md"
+  "tessaro-line-check|check a live machine line on an MQTT broker against the line contract|tessaro-line-sim(1), /usr/share/doc/tessaro/docs/plant-link.md"
   "tessaro-update-installation|bring a plant's installation up to a newer sample|tessaro-panel(1), /usr/share/doc/tessaro/docs/panel.md")
 set(tessaro_man_files)
 foreach(entry ${tessaro_man_pages})

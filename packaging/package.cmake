@@ -62,8 +62,9 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "The Tessaro library of two operator-panel controls (the presets page and the
 paged brand list); the panel application tessaro-panel with a sample
 installation and a systemd unit for panel PCs (disabled), the maintenance
-command tessaro-admin, the widget gallery tessaro-gallery and the machine-line
-simulator tessaro-line-sim for the plant link over an MQTT broker.")
+command tessaro-admin, the widget gallery tessaro-gallery, the machine-line
+simulator tessaro-line-sim for the plant link over an MQTT broker and
+tessaro-line-check, which checks a live line against the line contract.")
 # libwmf maps its default fonts (URW base 35) for every metafile; the panel names DejaVu Sans.
 # The platform plugins that the unit and docs/panel.md name, by the Debian 12 package that
 # brings each: eglfs (with its KMS back ends) in libqt6opengl6, vnc in qt6-qpa-plugins; linuxfb

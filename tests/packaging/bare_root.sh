@@ -59,7 +59,7 @@ for platform in eglfs linuxfb vnc; do
   check "the $platform platform plugin" test -f "$plugins/platforms/libq$platform.so"
 done
 check "eglfs's KMS back end" test -f "$plugins/egldeviceintegrations/libqeglfs-kms-integration.so"
-for program in tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-update-installation; do
+for program in tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-line-check tessaro-update-installation; do
   check "$program --help" "$program" --help
   check "$program --version" sh -c "test \"\$($program --version)\" = '$program $version'"
 done

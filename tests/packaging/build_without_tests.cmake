@@ -9,7 +9,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G ${GENERATOR} -DBUILD_TESTING=OFF
     -DTESSARO_BUILD_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
 run(${CMAKE_COMMAND} --build ${WORK_DIR} --target help)
-foreach(target Tessaro tessaro_designer tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-metafile)
+foreach(target Tessaro tessaro_designer tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-line-check tessaro-metafile)
   if(NOT run_output MATCHES "(^|\n)${target}:")
     message(FATAL_ERROR "the build without tests lacks ${target}:\n${run_output}")
   endif()

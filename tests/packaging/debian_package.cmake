@@ -94,6 +94,7 @@ set(runtime_files "${run_output}")
 expect("${runtime_files}" "runtime contents"
        ./usr/lib/Tessaro.so.${VERSION} "./usr/lib/Tessaro.so.1 -> Tessaro.so.${VERSION}" ./usr/lib/tessaro-metafile
        ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery ./usr/bin/tessaro-line-sim
+       ./usr/bin/tessaro-line-check ./usr/share/man/man1/tessaro-line-check.1.gz
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
        ./usr/lib/systemd/system/tessaro-panel.service ./usr/lib/sysusers.d/tessaro-panel.conf
        ./usr/share/doc/tessaro/README.md ./usr/share/doc/tessaro/CHANGELOG.md
@@ -194,7 +195,7 @@ endforeach()
 # The unpacked programs find their library beside them and the sample where they look.
 run(${tree}/usr/bin/tessaro-admin --root ${tree}/usr/share/tessaro/sample defs list)
 expect("${run_output}" "tessaro-admin defs list" "wechsel" "manuell" "timer")
-foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-update-installation)
+foreach(program tessaro-panel tessaro-admin tessaro-gallery tessaro-line-sim tessaro-line-check tessaro-update-installation)
   run(${tree}/usr/bin/${program} --help)
   run(${tree}/usr/bin/${program} --version)
   if(NOT run_output STREQUAL "${program} ${VERSION}\n")
