@@ -58,6 +58,11 @@ TEST_F(TimerOnTheLine, AnIdlePanelWhoseMachinesReportItsValuesSendsNoCommand) {
     startSim();
     countCommands();
     showOnLine();  // the page's timer is 30, as the machines report
+    // What its start sends (the library's name, the timer field's own variable) has come by
+    // before the idle time is counted; no timer among it.
+    ASSERT_TRUE(linkWaits([&] { return commands().contains(QStringLiteral("plant/line1/cmd/var/") + ProcessVariable::sollwertZahl7()); }))
+        << commands().join(',').toStdString();
+    MachineClient::waitUntil([] { return false; }, 200);
     EXPECT_TRUE(timerCommands().isEmpty()) << timerCommands().join(',').toStdString();
     counter->clear();
     runPage(2500);  // five ticks
