@@ -5,6 +5,9 @@
 #   <prefix>/bin/tessaro-panel, tessaro-admin, tessaro-gallery
 #   <prefix>/bin/tessaro-line-sim             the machine line on an MQTT broker (docs/plant-link.md)
 #   <prefix>/bin/tessaro-line-check           a live line checked against the line contract
+#   <prefix>/bin/tessaro-update-installation  a plant's installation brought up to the sample
+#   <prefix>/share/man/man1/                  the programs' manual pages
+#   <prefix>/share/doc/tessaro/               README, CHANGELOG, docs/, examples/host/
 #   <prefix>/lib/tessaro-metafile             the metafile helper, beside the library
 #   <prefix>/share/tessaro/sample/             the sample installation with its databases
 #   <prefix>/lib/systemd/system/tessaro-panel.service   (disabled; see docs/panel.md)
