@@ -5,6 +5,7 @@
 #include "outside/kit/vws_var_in.h"
 #include "outside/processdata/line_parties.h"
 #include "outside/processdata/server_failure.h"
+#include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
 #include "selection/library_text.h"
 
@@ -65,9 +66,14 @@ public:
             return sides.value(d);
         };
         const QString own = s.AktuelleMaschine >= 1 && s.AktuelleMaschine <= 5 ? designation(page_, s.AktuelleMaschine) : QString();
-        const bool brandCurrent = side(own).current();
+        // A value that its machine side rates uncertain or bad is not current either.
+        bool brandCurrent = side(own).current();
+        for (const char* cell : {"b4", "b13", "b14", "b15"})
+            brandCurrent = parties->cellCurrent(DataLinkItems::sheet(), QLatin1String(cell)) && brandCurrent;
         bool timerCurrent = true;
-        for (int n = 1; n <= std::min<int>(s.MaschinenAnzahl, 5); ++n) timerCurrent = side(designation(page_, n)).current() && timerCurrent;
+        for (int n = 1; n <= std::min<int>(s.MaschinenAnzahl, 5); ++n)
+            timerCurrent = side(designation(page_, n)).current() &&
+                           parties->valueCurrent(ProcessVariable::manualDowntimeTimer(designation(page_, n))) && timerCurrent;
         for (int r = 1; r <= 4; ++r) silently([&] { look(page_.Sollwert(r), brandCurrent); });
         silently([&] { look(page_.SollwertZahl(7), timerCurrent); });
 

@@ -20,6 +20,10 @@ public:
     MachineSide machineSide(const QString& designation) const override;
     std::optional<CommandAnswer> answerToVariable(const QString& name, const QDateTime& since = {}) const override;
     std::optional<CommandAnswer> answerToRequest(const QString& items, const QDateTime& since = {}) const override;
+    bool valueCurrent(const QString& variable) const override { return !notCurrent_.contains(variableTarget(variable)); }
+    bool cellCurrent(const QString& sheetKey, const QString& cell) const override {
+        return !notCurrent_.contains(cellTarget(sheetKey, cell));
+    }
 
     // --- fed by the link -------------------------------------------------------------------
     // A status arrived (an empty payload: the retained status was cleared). Returns a report
@@ -32,6 +36,13 @@ public:
     // answer, reported once).
     QString answerReceived(const QByteArray& payload);
 
+    // A value arrived with the machine side's rating: good or not (uncertain, bad).
+    void valueRated(const QString& target, bool current) {
+        const bool changed = current ? notCurrent_.remove(target) : !notCurrent_.contains(target);
+        if (!current) notCurrent_.insert(target);
+        if (changed) Q_EMIT partiesChanged();
+    }
+    static QString cellTarget(const QString& sheetKey, const QString& cell) { return QStringLiteral("cell:") + sheetKey + u'!' + cell; }
     static QString variableTarget(const QString& name) { return QStringLiteral("var:") + name; }
     static QString requestTarget(const QString& items) { return QStringLiteral("req:") + items; }
 
@@ -56,6 +67,7 @@ private:
     QSet<QString> badStatus_;
     bool badAnswerReported_ = false;
     bool duplicateReported_ = false;
+    QSet<QString> notCurrent_;  // targets whose last value the machine side rated uncertain or bad
 };
 
 }  // namespace plant_link

@@ -312,9 +312,11 @@ void MqttLink::drain() {
         case Update::Kind::Variable:
             variables_.emplace(u.name, std::move(u.value));  // insert() takes a const reference: it would copy
             keepMark(marks_, markKey(u.name), u.mark);
+            parties_->valueRated(LinkParties::variableTarget(u.name), u.mark.current());
             break;
         case Update::Kind::Cell: {
             keepMark(marks_, markKey(u.name, u.cellKey), u.mark);
+            parties_->valueRated(LinkParties::cellTarget(u.name, cellName(CellRef{static_cast<int>(u.cellKey >> 17), static_cast<int>(u.cellKey & 0x1ffff)})), u.mark.current());
             Variant& slot = cells_[u.name][u.cellKey];
             if (!(slot == u.value)) {
                 slot = std::move(u.value);

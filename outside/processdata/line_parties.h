@@ -71,8 +71,22 @@ public:
     virtual std::optional<CommandAnswer> answerToVariable(const QString& name, const QDateTime& since = {}) const = 0;
     virtual std::optional<CommandAnswer> answerToRequest(const QString& items, const QDateTime& since = {}) const = 0;
 
+    // Whether the machine side rates the value that it last reported as good: a value it
+    // reports as uncertain or bad (its "quality") is shown as not current, like the values of
+    // a machine side that is offline. True for a value that it never rated. `cell` is the
+    // cell's name ("b13").
+    virtual bool valueCurrent(const QString& variable) const {
+        (void)variable;
+        return true;
+    }
+    virtual bool cellCurrent(const QString& sheetKey, const QString& cell) const {
+        (void)sheetKey;
+        (void)cell;
+        return true;
+    }
+
 Q_SIGNALS:
-    // A machine side came, went or started again.
+    // A machine side came, went or started again, or rated a value otherwise than before.
     void partiesChanged();
     // An answer to one of this panel's commands arrived (or its time to live ran out).
     void answered();
