@@ -93,6 +93,13 @@ int main(int argc, char** argv) {
         printLine(stderr, QStringLiteral("tessaro-panel: installation folder '%1' not found").arg(root));
         return 1;
     }
+    // A demonstration that writes runs on a copy of the installation.
+    DemoInstallation demoInstallation;
+    {
+        QString error;
+        root = demoInstallation.folderFor(options, root, &error);
+        if (root.isEmpty()) return badCommandLine(error);
+    }
 
     // A screenshot needs no screen: render offscreen unless the caller chose a platform.
     if ((screenshot || options.firstFrame) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -110,8 +117,9 @@ int main(int argc, char** argv) {
     const QStringList problems = options.link.isEmpty() ? prepareServer(options) : preparePlantLink(options, plantLink);
     for (const QString& problem : problems) printLine(stderr, QStringLiteral("tessaro-panel: ") + problem);
     if (!options.link.isEmpty() && !plantLink) return 1;
-    // A picture of the page sends nothing to the machines or the line.
-    if (screenshot) watchOnly();
+    // A picture of the page sends nothing to the machines or the line (a demonstration that
+    // writes goes to the embedded server only, on its copy of the installation).
+    if (screenshot && !demoInstallation.writes()) watchOnly();
     // The page goes before the link: the registry's hold on it is dropped at the end.
     struct DropLink {
         ~DropLink() { restoreDefaultComponents(); }
