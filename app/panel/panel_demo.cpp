@@ -3,6 +3,7 @@
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
+#include "common/scaling.h"
 #include "outside/components.h"
 #include "outside/kit/vws_index.h"
 #include "outside/kit/vws_var_in.h"
@@ -94,7 +95,7 @@ void drawBoxOn(QWidget* window, const QString& text) {
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(2);
     frame->setAutoFillBackground(true);
-    frame->setLayoutDirection(window->layoutDirection());
+    if (layoutValues().Arabisch) frame->setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);

@@ -2,6 +2,8 @@
 // and --screenshot runs on the sample installation that write a PNG of the panel's size and
 // meet no missing picture, INI entry or text on the way.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -175,6 +177,55 @@ TEST(PanelProgram, DemonstrationsReachTheirViewsEverywhere) {
             }
         }
     }
+}
+
+// A write that failed, through the page's own paths: the timer sent with key 10 while the
+// embedded server refuses machine 2's timer. The program reaches the view only when the box
+// came and the field turned grey (it fails otherwise); the box is the panel's message, drawn
+// on the picture; the installation given is left as it was (the demonstration writes on a
+// copy), and the machines are real over a plant link, so it refuses to run there.
+TEST(PanelProgram, FailedWriteDemonstrationEndsWithTheFailureShown) {
+    QTemporaryDir dir;
+    const QString sample = QFileInfo(QStringLiteral(TESSARO_PANEL_PROGRAM)).absolutePath() + QStringLiteral("/../sample");
+    QFile ini(sample + QStringLiteral("/Parameter/Program.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    ini.close();
+    const bool hadLog = QFileInfo::exists(sample + QStringLiteral("/Parameter/ChangeLog.db"));
+
+    const QString plain = dir.filePath(QStringLiteral("page.png"));
+    ASSERT_EQ(runPanel({"--language", "en", "--width", "800", "--screenshot", plain}).status, 0);
+    const QString file = dir.filePath(QStringLiteral("failed.png"));
+    const PanelRun run = runPanel({"--language", "en", "--width", "800", "--demo", "failed", "--screenshot", file});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(panelLines(run.err),
+              QStringList({"tessaro-panel: message: 'Global.xls' can not be read or written (process-data server). "
+                           "Downtime timer (s) '45' was not sent to machine M2 (2): Variable "
+                           "'Ch1.M2_T_zyk_fehler<.mM2_md_timer>' cannot be written"}))
+        << run.err.toStdString();
+    const QImage shot(file, "PNG");
+    const QImage page(plain, "PNG");
+    ASSERT_EQ(shot.size(), page.size());
+    // The box's title bar, which the page has nowhere.
+    const auto titled = [](const QImage& image) {
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                if (image.pixel(x, y) == qRgb(0, 0, 0x80)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(titled(shot));
+    EXPECT_FALSE(titled(page));
+
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), stored);
+    EXPECT_EQ(QFileInfo::exists(sample + QStringLiteral("/Parameter/ChangeLog.db")), hadLog);
+
+    const PanelRun overLink =
+        runPanel({"--demo", "failed", "--link", "mqtt://127.0.0.1:1/line", "--screenshot", dir.filePath("never.png")});
+    EXPECT_EQ(overLink.status, 2);
+    EXPECT_THAT(overLink.err.toStdString(), HasSubstr("--demo failed: it writes to the machines"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("never.png")));
 }
 
 // scripts/run-panel.sh without a display, on the built program: the user's options decide
