@@ -95,17 +95,23 @@ void drawBoxOn(QWidget* window, const QString& text) {
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(2);
     frame->setAutoFillBackground(true);
-    if (layoutValues().Arabisch) frame->setLayoutDirection(Qt::RightToLeft);
+    // Right to left on a right-to-left panel, as the panel's box; the labels' wrapped text
+    // takes its side from the alignment, not from the widget's direction.
+    const bool rtl = layoutValues().Arabisch;
+    if (rtl) frame->setLayoutDirection(Qt::RightToLeft);
+    const Qt::Alignment leading = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
     auto* title = new QLabel(libraryBaseName(), frame);
     title->setAutoFillBackground(true);
+    title->setAlignment(leading);
     title->setStyleSheet(QStringLiteral("background: #000080; color: white; font-weight: bold; padding: 4px;"));
     layout->addWidget(title);
     auto* body = new QLabel(text, frame);
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
+    body->setAlignment(leading);
     body->setContentsMargins(16, 16, 16, 8);
     // As wide as the text's longest line, at most most of the window: a long cause wraps
     // rather than running off the panel.

@@ -78,7 +78,7 @@ TEST(PanelOptions, BadLinesNameTheOption) {
         {{"--rtl=yes"}, "option '--rtl' takes no value"},
         {{"--help=1"}, "option '--help' takes no value"},
         {{"--colour", "red"}, "unknown option '--colour'"},
-        {{"--demo", "dance"}, "--demo must be one of page, brands, pending, timer, editing, keyboard, keyboard-long, keyboard-company, keyboard-code, refusal, not 'dance'"},
+        {{"--demo", "dance"}, "--demo must be one of page, brands, pending, timer, editing, keyboard, keyboard-long, keyboard-company, keyboard-code, refusal, failed, not 'dance'"},
         {{"-width", "800"}, "unexpected argument '-width'"},
         {{"--width", "800", "extra"}, "unexpected argument 'extra'"},
         {{"--link", "mqtt://broker:1883"}, "--link: the topic root is missing"},
