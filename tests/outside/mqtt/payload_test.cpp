@@ -6,6 +6,7 @@
 #include "values/failure.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,19 @@ TEST(PlantLinkSettings, TheInstallationsSettingsFile) {
     EXPECT_TRUE(problems[0].contains(QLatin1String("GatherMs"))) << problems[0].toStdString();
     restoreDefaultComponents();
     resetInstalledFileServiceSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// A panel without a ClientName is the same client to the broker at every start (a process id
+// in the name made each start a new panel), and two installations on one computer differ.
+TEST(PlantLinkSettings, TheDefaultClientNameIsStableAndNamesTheInstallation) {
+    const QString a = defaultClientName(QStringLiteral("/opt/tessaro/line1"));
+    EXPECT_EQ(a, defaultClientName(QStringLiteral("/opt/tessaro/line1")));
+    EXPECT_NE(a, defaultClientName(QStringLiteral("/opt/tessaro/line2")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tessaro-.+-[0-9a-f]{8}$")).match(a).hasMatch()) << a.toStdString();
 }
 
 }  // namespace
