@@ -89,7 +89,10 @@ TEST_F(TimerOnTheLine, TwoPanelsWithTimersThirtyAndFortySevenAgreeOnOneValueAndE
     // Its start hands 47 to both machines; panel 1 takes it over from the line.
     EXPECT_TRUE(linkWaits([&] { return page->SollwertZahl(7)->Text().trimmed() == QStringLiteral("47"); }, 10000))
         << page->SollwertZahl(7)->Text().toStdString();
-    MachineClient::waitUntil([] { return false; }, 3000);  // six more ticks of both panels
+    // Six more ticks of both panels; TESSARO_TIMER_PANELS_SECONDS runs them longer (the
+    // issue's 30 s, say).
+    const int seconds = qEnvironmentVariableIntValue("TESSARO_TIMER_PANELS_SECONDS");
+    MachineClient::waitUntil([] { return false; }, seconds > 0 ? seconds * 1000 : 3000);
     panel.terminate();
     panel.waitForFinished(5000);
 
