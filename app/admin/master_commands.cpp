@@ -1,5 +1,7 @@
 #include "app/admin/master_commands.h"
 
+#include "app/admin/visible_text.h"
+
 #include "outside/brandmaster/brand_master.h"
 #include "outside/brandmaster/copy_mark.h"
 #include "outside/brandmaster/master_schema.h"
@@ -17,24 +19,6 @@ MasterSettings settingsOf(const AdminCall& call, const AdminOutput& output) {
         s.passwordFile = call.masterPasswordFile;
     }
     return s;
-}
-
-// A text of the master as one safe line: control and format characters (which could clear a
-// terminal or reorder what is shown) as \u escapes.
-QString printable(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F) || c.category() == QChar::Other_Format ||
-                             u == 0x2028 || u == 0x2029;
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (control)
-            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
 }
 
 bool configuredOrSay(const MasterSettings& s, const AdminOutput& output) {
@@ -109,7 +93,7 @@ int masterLogList(const AdminCall& call, const AdminOutput& output) {
                                r.sent ? (*r.sent ? QStringLiteral("sent") : QStringLiteral("not sent")) : QString(),
                                r.taken ? (*r.taken ? QStringLiteral("taken") : QStringLiteral("not taken")) : QString(),
                                r.reported};
-            for (QString& f : fields) f = printable(f);
+            for (QString& f : fields) f = visible_text::escaped(f);
             output.out(fields.join(QLatin1Char('\t')));
         }
     } catch (const Failure& f) {

@@ -82,7 +82,7 @@ TEST_F(AdminMaster, ThePlantsLogIsPrintedWithoutControlCharacters) {
     const Outcome o = run({"log", "list", "--master"});
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_TRUE(o.out.contains("panel-9")) << o.out.toStdString();
-    EXPECT_TRUE(o.out.contains("A\\u001b[2JB\\u202ec")) << o.out.toStdString();
+    EXPECT_TRUE(o.out.contains("A\\x1B[2JB\\u{202E}c")) << o.out.toStdString();
     EXPECT_FALSE(o.out.contains(QChar(0x1b)));
 }
 
