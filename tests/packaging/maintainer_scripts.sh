@@ -9,6 +9,12 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null; then
   echo "skipped: needs root and unshare for a mount namespace"
   exit 77
 fi
+# The mounts below must stay in the namespace: without private propagation (in a chroot, whose
+# root is no mount point) the test does not run.
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  echo "skipped: no mount namespace with private propagation here (a chroot?)"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
