@@ -64,6 +64,9 @@ TEST_F(TimerOnTheLine, AnIdlePanelWhoseMachinesReportItsValuesSendsNoCommand) {
         << commands().join(',').toStdString();
     MachineClient::waitUntil([] { return false; }, 200);
     EXPECT_TRUE(timerCommands().isEmpty()) << timerCommands().join(',').toStdString();
+    // The commands of the Show (the library's name, the timer field) may still be on their
+    // way to the counter on a loaded machine: let them arrive before counting the idle page.
+    MachineClient::waitUntil([] { return false; }, 300);
     counter->clear();
     runPage(2500);  // five ticks
     EXPECT_TRUE(commands().isEmpty()) << commands().join(',').toStdString();
