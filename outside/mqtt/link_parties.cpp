@@ -72,7 +72,7 @@ LinkParties::Sent* LinkParties::sentOf(qint64 seq) {
     return nullptr;
 }
 
-QString LinkParties::statusReceived(const QString& client, const QByteArray& payload) {
+QString LinkParties::statusReceived(const QString& client, const QByteArray& payload, bool connectedBefore) {
     if (payload.isEmpty()) {
         // A cleared status: the party is gone from the line's list altogether.
         if (statuses_.remove(client) > 0) Q_EMIT partiesChanged();
@@ -89,12 +89,13 @@ QString LinkParties::statusReceived(const QString& client, const QByteArray& pay
     badStatus_.remove(client);
     QString report;
     if (client == ownClient_) {
-        // Our own status comes back too; another run under our name is another live panel,
-        // and the broker drops one of the two each time the other connects.
-        if (status.online && status.run != ownRun_ && !duplicateReported_) {
+        // Our own status comes back too. Another run under our name, online, or seen after our
+        // own status was out (its will, published when the broker dropped it for us), is
+        // another party: the broker drops one of the two each time the other connects.
+        if (status.run != ownRun_ && (status.online || connectedBefore) && !duplicateReported_) {
             duplicateReported_ = true;
-            report = QStringLiteral("Another party (started %1, version %2) is online under this panel's client name '%3': "
-                                    "the broker lets only one of them stay; give each panel a ClientName of its own")
+            report = QStringLiteral("Another party (started %1, version %2) uses this panel's client name '%3': the broker "
+                                    "lets only one of them stay; give each panel a ClientName of its own")
                          .arg(status.start.toString(Qt::ISODate), status.version, client);
         }
         return report;

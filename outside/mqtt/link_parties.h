@@ -28,8 +28,11 @@ public:
     // --- fed by the link -------------------------------------------------------------------
     // A status arrived (an empty payload: the retained status was cleared). Returns a report
     // for the link to make, or an empty text: a payload that is no status (once per client),
-    // or another live party under this panel's own client name (once).
-    QString statusReceived(const QString& client, const QByteArray& payload);
+    // or another party under this panel's own client name (once). `connectedBefore`: the link
+    // had a connection before this one, on which its own status was published; a status of
+    // another run under its name can then only be another party's (a status of this panel's
+    // earlier start is found on the first connection only).
+    QString statusReceived(const QString& client, const QByteArray& payload, bool connectedBefore);
     // A command went out; its answer is awaited for ttlMs and a grace for the way back.
     void commandSent(const QString& target, qint64 seq, int ttlMs);
     // An answer arrived on the reply topic; an empty text or a report (a payload that is no

@@ -338,7 +338,7 @@ void MqttLink::drain() {
             report(u.text);
             break;
         case Update::Kind::Party:
-            if (const QString r = parties_->statusReceived(u.name, u.text.toUtf8()); !r.isEmpty()) report(r);
+            if (const QString r = parties_->statusReceived(u.name, u.text.toUtf8(), connections_ > 0); !r.isEmpty()) report(r);
             break;
         case Update::Kind::Answer:
             if (const QString r = parties_->answerReceived(u.text.toUtf8()); !r.isEmpty()) report(r);

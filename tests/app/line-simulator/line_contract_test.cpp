@@ -3,6 +3,7 @@
 // command that the machine refuses (its reason in a box and in the change log), a command past
 // its time to live, a level published on the line, a killed panel's last will.
 #include "presets/line_currency.h"
+#include "outside/mqtt/line_contract.h"
 #include "settings/change_log.h"
 #include "tests/app/line-simulator/line_sim_fixture.h"
 
@@ -141,6 +142,53 @@ TEST_F(LineContract, ALevelPublishedOnTheLineLeavesThePageAsItWas) {
     touch(page.SollwertZahl(7));
     EXPECT_EQ(page.state().PasswortStufe, 0);
     EXPECT_FALSE(page.state().OkEscAktiv);
+}
+
+TEST_F(LineContract, AKilledPanelLeavesItsOfflineStatusThroughItsWill) {
+    startSim();
+    install();
+    writeText(QStringLiteral("Parameter/PlantLink.ini"), QStringLiteral("[Broker]\r\nClientName=panel-k\r\n"));
+    MachineClient watcher(broker->port(), QByteArrayLiteral("plant/line1/status/#"), "status-watcher");
+    const auto last = [&]() -> QByteArray {
+        QByteArray payload;
+        for (const auto& [topic, p] : watcher.received())
+            if (topic == "plant/line1/status/panel-k") payload = p;
+        return payload;
+    };
+    QProcess panel;
+    panel.setProcessChannelMode(QProcess::MergedChannels);
+    panel.start(QStringLiteral(TESSARO_PANEL_PROGRAM),
+                {QStringLiteral("--root"), dir.path(), QStringLiteral("--link"), broker->address(), QStringLiteral("--level"),
+                 QStringLiteral("2")});
+    ASSERT_TRUE(panel.waitForStarted(5000));
+    ASSERT_TRUE(linkWaits([&] { return last().contains("\"online\":true"); }, 15000)) << panel.readAll().toStdString();
+    plant_link::PartyStatus status;
+    QString why;
+    ASSERT_TRUE(plant_link::decodeStatus(last(), status, why)) << why.toStdString();
+    EXPECT_EQ(status.role, QStringLiteral("panel"));
+    EXPECT_TRUE(status.start.isValid());
+    EXPECT_FALSE(status.version.isEmpty());
+
+    ::kill(static_cast<pid_t>(panel.processId()), SIGKILL);
+    panel.waitForFinished(3000);
+    // No goodbye: the broker notices the closed socket and publishes the will, retained.
+    ASSERT_TRUE(linkWaits([&] { return last().contains("\"online\":false"); }, 15000)) << last().toStdString();
+    ASSERT_TRUE(plant_link::decodeStatus(last(), status, why));
+    EXPECT_FALSE(status.at.isValid());  // a will does not know when
+    MachineClient later(broker->port(), QByteArrayLiteral("plant/line1/status/panel-k"), "later-watcher");
+    EXPECT_TRUE(linkWaits([&] { return !later.received().isEmpty() && later.received().last().second.contains("\"online\":false"); }));
+}
+
+TEST_F(LineContract, TwoPanelsUnderOneClientNameAreNamedAsSuchOnce) {
+    startSim();
+    link = openLink(QStringLiteral("same-name"));
+    second = openLink(QStringLiteral("same-name"));
+    runFor(3000);
+    QStringList said = link->reports() + second->reports();
+    const auto count = [&](const char* text) { return said.filter(QLatin1String(text)).size(); };
+    EXPECT_GE(count("client name 'same-name'"), 1) << said.join('\n').toStdString();
+    EXPECT_LE(link->reports().filter(QLatin1String("client name 'same-name'")).size(), 1) << said.join('\n').toStdString();
+    EXPECT_LE(second->reports().filter(QLatin1String("client name 'same-name'")).size(), 1) << said.join('\n').toStdString();
 }
 
 }  // namespace
