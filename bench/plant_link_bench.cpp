@@ -3,13 +3,15 @@
 //   - a write on one panel to OnNewData on another through the broker on loopback, median
 //     and 99th percentile (goal: the 99th within one display frame, 16 ms), alone and with
 //     fifty more panels of five machines each on the same broker, each writing its machines'
-//     timers every 500 ms as the cyclic refresh does.
+//     timers every 500 ms as the cyclic refresh does; with the machine side's answer to the
+//     writer beside it (the write to its answer, median and 99th percentile).
 #include "bench/support/bench_main.h"
 #include "outside/mqtt/mqtt_adapters.h"
 #include "outside/mqtt/mqtt_link.h"
 #include "outside/mqtt/payload.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
+#include "outside/processdata/line_parties.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 #include "tests/outside/mqtt/broker.h"
@@ -85,7 +87,8 @@ Line& line() {
     return *theLine;
 }
 
-// The machines of the fifty other lines: every variable command comes back as its state.
+// The machines of the fifty other lines: every variable command comes back as its state
+// (unanswered: the crowd's panels wait for no answer).
 class Echo {
 public:
     explicit Echo(int port) {
@@ -99,6 +102,12 @@ public:
             mosquitto_publish(m, nullptr, topic.constData(), msg->payloadlen, msg->payload, 1, true);
         });
         mosquitto_connect(mosq_, "127.0.0.1", port, 30);
+        // The machine side of each line says that it is online (the panels write only then).
+        for (int i = 1; i <= 50; ++i) {
+            const QByteArray topic = QByteArrayLiteral("bench/line") + QByteArray::number(i) + "/status/bench-echo";
+            const QByteArray status = R"({"online":true,"role":"machine","client":"bench-echo","start":"2027-01-01T00:00:00Z","run":"1"})";
+            mosquitto_publish(mosq_, nullptr, topic.constData(), static_cast<int>(status.size()), status.constData(), 1, true);
+        }
         mosquitto_loop_start(mosq_);
     }
     ~Echo() {
@@ -219,7 +228,12 @@ void measureLatency(benchmark::State& state, bool crowded) {
     watcher->Connect(QStringLiteral("_pp!b20"), 0, 5000);
     QCoreApplication::processEvents();
     int32_t value = static_cast<int32_t>(QDateTime::currentMSecsSinceEpoch() % 100000) * 1000;
-    std::vector<double> ms;
+    std::vector<double> ms, answerMs;
+    // The machine side's answer to the writer (line_parties.h), beside the state on the other panel.
+    const auto answered = [&] {
+        const auto reply = a->parties()->answerToRequest(QStringLiteral("_pp!b20"));
+        return reply && reply->result != CommandAnswer::Result::Pending;
+    };
     for (auto _ : state) {
         ++value;
         Variant values(VariantArray::ofValues({Variant(value)}));
@@ -228,26 +242,34 @@ void measureLatency(benchmark::State& state, bool crowded) {
         t.start();
         writer->SendData(QStringLiteral("_pp!b20"), values, 5000);
         Variant got;
+        double answer = -1;
         while (true) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (answer < 0 && answered()) answer = static_cast<double>(t.nsecsElapsed()) / 1e6;
             if (news != before) {
                 watcher->GetData(0, got, -1, 1, 0);
-                if (got.array().at({0, 0}) == Variant(value)) break;
+                if (got.array().at({0, 0}) == Variant(value) && answer >= 0) break;
             }
             if (t.elapsed() > 5000) {
-                state.SkipWithError("no OnNewData within 5 s");
+                state.SkipWithError("no answer and OnNewData within 5 s");
                 return;
             }
         }
         const double elapsed = static_cast<double>(t.nsecsElapsed()) / 1e6;
         ms.push_back(elapsed);
+        answerMs.push_back(answer);
         state.SetIterationTime(elapsed / 1e3);
     }
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    std::sort(answerMs.begin(), answerMs.end());
+    const auto at = [&](const std::vector<double>& v, double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
+    state.counters["median_ms"] = at(ms, 0.5);
+    state.counters["p99_ms"] = at(ms, 0.99);
     state.counters["max_ms"] = ms.back();
+    state.counters["answer_median_ms"] = at(answerMs, 0.5);
+    state.counters["answer_p99_ms"] = at(answerMs, 0.99);
 }
 
 void PanelToPanelLatency(benchmark::State& state) { measureLatency(state, false); }

@@ -2,7 +2,10 @@
 // docs/plant-link.md shows: the password from a file of its own, never in a report.
 #include "tests/outside/mqtt/link_fixture.h"
 
+#include "outside/components.h"
+#include "outside/files/installed_file_service.h"
 #include "outside/processdata/server_failure.h"
+#include "outside/processdata/variable_names.h"
 
 #include <QProcess>
 
@@ -77,6 +80,40 @@ TEST_F(PlantLinkLogin, APanelLogsInReadsItsLineAndWritesOnlyCommands) {
     rogue.publish(topics.stateVariable(kCount), encodeValue(Variant(int16_t(99))));
     settle(300);
     EXPECT_EQ(link->readVariable(kCount).toInteger(), 2);
+}
+
+// An installation that takes the level from the line: only the machine side's retained state
+// sets it, and the access list lets no panel's login publish there.
+TEST_F(PlantLinkLogin, ALevelFromTheLineComesOnlyFromTheMachineSide) {
+    QTemporaryDir installation;
+    QDir().mkpath(installation.filePath(QStringLiteral("Parameter")));
+    QFile ini(installation.filePath(QStringLiteral("Parameter/PlantLink.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Panel]\r\nLevelFromLine=true\r\n");
+    ini.close();
+    const QString before = installationRoot();
+    setInstallationRoot(installation.path());
+    releaseSharedComponents();
+
+    const QByteArray level = lineTopics().stateVariable(ProcessVariable::passwort());
+    MachineClient machine(broker.port(), "plant/line1/cmd/#", "machine-1", "machine", "machine-secret-2", true);
+    machine.publish(level, encodeValue(Variant(int16_t(4))));
+    auto link = std::make_shared<MqttLink>(login("panel-secret-1"));
+    ASSERT_EQ(link->status(), LinkStatus::connected) << link->reports().join(u'\n').toStdString();
+    EXPECT_EQ(link->readVariable(ProcessVariable::passwort()).toInteger(), 4);
+    // Another panel's login may not: the broker drops it, the level stays.
+    MachineClient rogue(broker.port(), {}, "rogue", "panel", "panel-secret-1");
+    rogue.publish(level, encodeValue(Variant(int16_t(5))));
+    settle(300);
+    EXPECT_EQ(link->readVariable(ProcessVariable::passwort()).toInteger(), 4);
+    machine.publish(level, encodeValue(Variant(int16_t(1))));
+    EXPECT_TRUE(MachineClient::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return link->readVariable(ProcessVariable::passwort()).toInteger() == 1;
+    }));
+    link.reset();
+    setInstallationRoot(before);
+    releaseSharedComponents();
 }
 
 TEST_F(PlantLinkLogin, AWrongPasswordIsReportedOnceAndNeverShown) {
