@@ -53,6 +53,10 @@ ROWS += [
 for lines in (50, 500, 5000):
     ROWS.append(Row("settings_ini_bench", f"BM_FirstLookupAfterAChange/{lines}", f"BM_BareRead/{lines}", 3.0,
                     f"first look-up after the file changed, {lines} lines", "open, read, close the file"))
+for records in (0, 10000):
+    ROWS.append(Row("change_log_bench", f"BM_AppendOneWritesRecords/{records}", "BM_FloorInsertFiveRowsOnAnOpenConnection",
+                    None, f"change log: one write's five records appended, {records:,} records before",
+                    "the five rows inserted on a connection kept open, the log's index included"))
 ROWS += [
     Row("presets_tick_bench", "CyclicTick", "StatSwitchReadFiveReads", 1.5,
         "cyclic tick, five machines", "one stat + the switch's read + the 5 machines' timers read"),
@@ -147,6 +151,8 @@ def run(program, build, cpu, repetitions):
 
 
 def shown(seconds):
+    if seconds < 0:
+        return "−" + shown(-seconds)
     if seconds >= 1e-3:
         return f"{seconds * 1e3:.2f} ms"
     if seconds >= 1e-6:
