@@ -46,6 +46,9 @@ public:
         if (changed) Q_EMIT partiesChanged();
     }
     static QString cellTarget(const QString& sheetKey, const QString& cell) { return QStringLiteral("cell:") + sheetKey + u'!' + cell; }
+    // Whether another party uses this panel's client name (reported once).
+    bool nameShared() const { return duplicateReported_; }
+
     static QString variableTarget(const QString& name) { return QStringLiteral("var:") + name; }
     static QString requestTarget(const QString& items) { return QStringLiteral("req:") + items; }
 

@@ -65,6 +65,7 @@ struct MqttLink::Shared {
     QByteArray statusTopic, replyTopic;
     bool takenOver = false;  // the broker gave our client name to another connection
     bool takeoverReported = false;
+    std::atomic<bool> nameShared{false};  // another party uses our client name (the UI side saw it)
 
     // handleMutex
     std::mutex handleMutex;

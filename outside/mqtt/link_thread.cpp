@@ -98,7 +98,7 @@ void MqttLink::Shared::run() {
         if (stopping) break;
         // A connection that the broker gave to another client of our name is no reason to
         // come back at once: the two would take the name from each other without end.
-        if (wasAccepted && !takenOver) wait = settings.retryMinMs;
+        if (wasAccepted && !takenOver && !nameShared) wait = settings.retryMinMs;
         takenOver = false;
         std::unique_lock lock(batchMutex);
         wake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopping.load(); });

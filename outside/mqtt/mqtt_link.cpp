@@ -339,6 +339,9 @@ void MqttLink::drain() {
             break;
         case Update::Kind::Party:
             if (const QString r = parties_->statusReceived(u.name, u.text.toUtf8(), connections_ > 0); !r.isEmpty()) report(r);
+            // Two parties under one name take the connection from each other: the
+            // connection thread then waits longer each time instead of coming back at once.
+            if (parties_->nameShared()) shared_->nameShared = true;
             break;
         case Update::Kind::Answer:
             if (const QString r = parties_->answerReceived(u.text.toUtf8()); !r.isEmpty()) report(r);

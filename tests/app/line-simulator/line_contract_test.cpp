@@ -189,6 +189,10 @@ TEST_F(LineContract, TwoPanelsUnderOneClientNameAreNamedAsSuchOnce) {
     EXPECT_GE(count("client name 'same-name'"), 1) << said.join('\n').toStdString();
     EXPECT_LE(link->reports().filter(QLatin1String("client name 'same-name'")).size(), 1) << said.join('\n').toStdString();
     EXPECT_LE(second->reports().filter(QLatin1String("client name 'same-name'")).size(), 1) << said.join('\n').toStdString();
+    // Once named, they no longer come back at once: each waits its longest retry (200 ms here).
+    const int before = link->connections() + second->connections();
+    runFor(2000);
+    EXPECT_LE(link->connections() + second->connections() - before, 2 * (2000 / 200 + 2));
 }
 
 }  // namespace
