@@ -1,5 +1,6 @@
 #include "outside/profile/profile_index.h"
 
+#include <atomic>
 #include <mutex>
 
 using namespace profile_syntax;
@@ -64,6 +65,7 @@ private:
 struct ProfileIndex::Section {
     qsizetype bodyBegin;  // the line after the header
     qsizetype bodyEnd;    // the start of the next header's line, or the end of the bytes
+    std::atomic<int> asked{0};  // look-ups so far: the first one scans, the second indexes
     mutable std::once_flag indexed;
     mutable bool usable = true;
     mutable std::unordered_map<std::string_view, Range, FoldedHash, FoldedEqual> keys;
@@ -145,6 +147,27 @@ void ProfileIndex::indexKeys(Section& section) const {
     }
 }
 
+bool ProfileIndex::scanKeys(const Section& section, std::string_view key, std::optional<Range>& value) const {
+    const char* data = bytes_.constData();
+    const FoldedEqual equal;
+    qsizetype pos = section.bodyBegin;
+    while (pos < section.bodyEnd) {
+        const ProfileLine line = lineFrom(bytes_, pos, pos);
+        pos = line.next;
+        const std::optional<Range> name = keyName(bytes_, line);
+        if (!name) continue;
+        // A name with other bytes before the first match might match in its decoded form.
+        if (!plainName(bytes_, *name)) return false;
+        if (equal(std::string_view(data + name->begin, static_cast<std::size_t>(name->end - name->begin)), key)) {
+            const qsizetype eq = findIn(bytes_, '=', line.start, line.end);
+            value = trimmed(bytes_, eq + 1, line.end);
+            return true;
+        }
+    }
+    value.reset();
+    return true;
+}
+
 bool ProfileIndex::find(QStringView section, QStringView key, std::optional<Range>& value) const {
     if (!usable_) return false;
     const AskedName s(section);
@@ -156,6 +179,9 @@ bool ProfileIndex::find(QStringView section, QStringView key, std::optional<Rang
         return true;
     }
     Section& at = *found->second;
+    // The first look-up in a section (right after the file changed, say) scans its lines, as
+    // hashing every key of it would cost more than that one look-up; the second indexes it.
+    if (at.asked.fetch_add(1) == 0) return scanKeys(at, k.view(), value);
     std::call_once(at.indexed, [&] { indexKeys(at); });
     if (!at.usable) return false;
     const auto k2 = at.keys.find(k.view());

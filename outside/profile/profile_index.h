@@ -3,7 +3,7 @@
 // hash look-ups instead of a pass over its lines. Built with the file's kept bytes, on the
 // first read after the file changed, and kept with them (file_bytes.h): that build is one pass
 // over the bytes for the "[" of the section headers, the section names taken as views of the
-// bytes (no copies); the keys of a section are indexed on the first look-up in it.
+// bytes (no copies); the first look-up in a section scans its lines, the second indexes its keys.
 //
 // It answers as the line-by-line reading does: the first section of each name, in it the
 // first key of each name, names compared without regard to the letter case of ASCII letters.
@@ -44,6 +44,7 @@ public:
 private:
     struct Section;
     void indexKeys(Section& section) const;
+    bool scanKeys(const Section& section, std::string_view key, std::optional<profile_syntax::Range>& value) const;
     QByteArray bytes_;
     bool usable_ = true;
     std::vector<std::unique_ptr<Section>> sections_;  // the first section of each name
