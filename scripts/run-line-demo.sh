@@ -44,14 +44,22 @@ link="mqtt://127.0.0.1:$port/demo/line1"
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 echo "run-line-demo: broker on 127.0.0.1:$port"
 
+# Each panel an installation of its own (a copy of the sample) with a client name of its own:
+# two panels under one name would take the broker's connection from each other.
+for machine in 1 2; do
+  cp -r "$sample" "$work/panel-$machine"
+  mkdir -p "$work/panel-$machine/Parameter"
+  printf '[Broker]\r\nClientName=demo-panel-%s\r\n' "$machine" >"$work/panel-$machine/Parameter/PlantLink.ini"
+done
+
 "$build/bin/tessaro-line-sim" --root "$sample" --link "$link" --verbose &
 pids+=($!)
 sleep 1
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$build/bin/tessaro-panel" --root "$sample" --link "$link" --machine 1 "$@" &
+  "$build/bin/tessaro-panel" --root "$work/panel-1" --link "$link" --machine 1 "$@" &
   pids+=($!)
-  "$build/bin/tessaro-panel" --root "$sample" --link "$link" --machine 2 "$@" &
+  "$build/bin/tessaro-panel" --root "$work/panel-2" --link "$link" --machine 2 "$@" &
   pids+=($!)
   echo "run-line-demo: two panels on $link; close them or press Ctrl-C to end"
   wait "${pids[2]}" "${pids[3]}" || true
@@ -63,6 +71,6 @@ out=$(realpath -m "${SCREENSHOT_DIR:-$build/screenshots}")
 mkdir -p "$out"
 for machine in 1 2; do
   file="$out/line-panel-$machine.png"
-  "$build/bin/tessaro-panel" --root "$sample" --link "$link" --machine "$machine" "$@" --screenshot "$file"
+  "$build/bin/tessaro-panel" --root "$work/panel-$machine" --link "$link" --machine "$machine" "$@" --screenshot "$file"
   echo "  $file"
 done
