@@ -27,6 +27,6 @@ bool installPlantLink(const QString& address, QStringList& problems, const Plant
     for (auto it = options.localVariables.cbegin(); it != options.localVariables.cend(); ++it) {
         link->setLocalVariable(it.key(), it.value());
     }
-    plant_link::installPlantLink(std::move(link));
+    plant_link::installPlantLink(link);
     return true;
 }

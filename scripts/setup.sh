@@ -24,6 +24,8 @@ packages=(
   # The fuzz targets and the sanitizer build: clang with its sanitizer and libFuzzer runtimes,
   # built with Ninja; the language table's round trip through a spreadsheet.
   clang libclang-rt-14-dev
+  # The static checks of .clang-tidy (scripts/tidy.sh, which lists the files with python3).
+  clang-tidy python3
   libreoffice-calc-nogui
   # The package test: cpack's DEB generator finds the libraries' dependencies with
   # dpkg-shlibdeps (dpkg-dev) and finds the programs to look at with file.

@@ -6,7 +6,9 @@
 # and the script prints them at the end.
 #
 # The build is kept lean for CI (-O1, line tables only, no benchmarks). JOBS sets the jobs of
-# the build and of CTest (default: every processor).
+# the build and of CTest (default: every processor). SANITIZE_CXX chooses the compiler (CI uses
+# clang++, so that the tree is built by both gcc and clang there; a build folder is for one
+# compiler: give each its own SANITIZE_BUILD_DIR); TESSARO_WERROR=ON turns warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,8 +16,10 @@ build=${SANITIZE_BUILD_DIR:-build-sanitize}
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 jobs=${JOBS:-$(nproc)}
 echo "sanitizers: building everything into $(pwd)/$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DTESSARO_SANITIZE=ON >/dev/null
+compiler=()
+[ -n "${SANITIZE_CXX:-}" ] && compiler=(-DCMAKE_CXX_COMPILER="$SANITIZE_CXX")
+cmake -S . -B "$build" "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTESSARO_SANITIZE=ON -DTESSARO_WERROR="${TESSARO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 reports=$(pwd)/$build/sanitizer-reports

@@ -69,7 +69,7 @@ QString FolderListings::match(const QString& folder, const QString& part, Seen& 
     if (stamp.modified < readAt - marginNs && stamp.changed < readAt - marginNs) {
         if (listings_.size() >= keptFolders) listings_.clear();
         listing.answers.insert(part, found);
-        listings_.insert(folder, std::move(listing));
+        listings_.emplace(folder, std::move(listing));  // insert() would copy it
         seen.kept = true;
     }
     return found;

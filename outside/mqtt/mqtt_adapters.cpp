@@ -85,7 +85,7 @@ std::unique_ptr<StaticVantic> makeMqttDataLink(std::shared_ptr<MqttLink> link) {
     return std::make_unique<MqttDataLink>(std::move(link));
 }
 
-void installPlantLink(std::shared_ptr<MqttLink> link) {
+void installPlantLink(const std::shared_ptr<MqttLink>& link) {
     ComponentFactories& f = componentFactories();
     f.variableAccess = [link] { return makeMqttVariableAccess(link); };
     f.dataLink = [link] { return makeMqttDataLink(link); };

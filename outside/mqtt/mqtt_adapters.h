@@ -22,6 +22,6 @@ std::unique_ptr<StaticVantic> makeMqttDataLink(std::shared_ptr<MqttLink> link);
 // Puts the link in the registry: VariableAccess and data links are created on it from now
 // on (a shared VariableAccess of before is dropped), and its parties are lineParties(). The registry keeps the link alive
 // until restoreDefaultComponents() or another install.
-void installPlantLink(std::shared_ptr<MqttLink> link);
+void installPlantLink(const std::shared_ptr<MqttLink>& link);
 
 }  // namespace plant_link

@@ -124,7 +124,8 @@ ItemList parseItems(const QString& text) {
         if (last.row < first.row)
             refuse(text, QStringLiteral("range '%1' runs backwards").arg(group));
         std::vector<CellRef> cells;
-        cells.reserve(static_cast<std::size_t>(last.row - first.row + 1));
+        const int64_t count = int64_t(last.row) - first.row + 1;  // in 64 bits: no overflow
+        cells.reserve(static_cast<std::size_t>(count));
         for (int r = first.row; r <= last.row; ++r) cells.push_back({first.column, r});
         list.groups.push_back(std::move(cells));
     }

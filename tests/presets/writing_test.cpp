@@ -47,7 +47,7 @@ protected:
     }
     // The operator's confirmed change: the brand rows, the switch and the timer field, with
     // the flags of the rows given.
-    void pend(Tessaro& page, std::set<int> rows) {
+    void pend(Tessaro& page, const std::set<int>& rows) {
         const QStringList brand{"BB", "Long brand B", "Company B", "C-200"};
         for (int row = 1; row <= 4; ++row) page.Sollwert(row)->setText(brand[row - 1]);
         page.Schalter(5)->setZustand(true);

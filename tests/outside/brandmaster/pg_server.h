@@ -31,7 +31,7 @@ class Server {
 public:
     // extraConfig: lines appended to postgresql.conf (ssl = on …), %DIR% standing for the
     // server's folder; prepare runs before the start (certificates into the folder).
-    explicit Server(QString extraConfig = {}, std::function<void(const QString& dir)> prepare = {})
+    explicit Server(QString extraConfig = {}, const std::function<void(const QString& dir)>& prepare = {})
         : port_(test_broker::freePort()) {
         dir_.setAutoRemove(true);
         data_ = dir_.path() + QStringLiteral("/data");

@@ -110,11 +110,12 @@ TEST(PlantLinkEdges, AStopDuringAnAttemptToAHostThatDoesNotAnswerIsQuick) {
     socklen_t len = sizeof a;
     ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ASSERT_EQ(::listen(server, 0), 0);
-    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 3; ++i) {
         const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        // Non-blocking: done or in progress, each fills a place of the backlog.
+        (void)::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(c);
     }
     QThread::msleep(100);

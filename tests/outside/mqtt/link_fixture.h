@@ -38,7 +38,7 @@ struct CountedLink {
     int data = 0;
     std::vector<int32_t> status;
 
-    CountedLink(std::shared_ptr<plant_link::MqttLink> on, const QString& items) : link(plant_link::makeMqttDataLink(on)) {
+    CountedLink(const std::shared_ptr<plant_link::MqttLink>& on, const QString& items) : link(plant_link::makeMqttDataLink(on)) {
         link->OnNewData.connect([this] { ++data; });
         link->OnNewLinkStatus.connect([this](int32_t s) { status.push_back(s); });
         link->Connect(items, 0, 5000);
