@@ -1,5 +1,6 @@
 // The connection thread of a plant link: connect, subscribe, gather, decode, reconnect.
 #include "outside/mqtt/link_shared.h"
+#include "outside/mqtt/address_family.h"
 #include "outside/mqtt/payload.h"
 #include "outside/mqtt/tls_diagnosis.h"
 #include "outside/processdata/server_failure.h"
@@ -192,7 +193,9 @@ bool MqttLink::Shared::connectOnce() {
         // Without blocking: the TCP connection completes in the loop below, which a stop ends
         // within one turn, so that the thread can always be joined. (A host name is still
         // looked up before: the system's resolver has its own timeout.)
-        const int rc = mosquitto_connect_async(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds));
+        const QByteArray bind = familyBindAddress(host, settings.port, 1000, stopping);
+        const int rc = mosquitto_connect_bind_async(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds),
+                                                    bind.isEmpty() ? nullptr : bind.constData());
         if (rc != MOSQ_ERR_SUCCESS) {
             failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
                                            : QString::fromUtf8(mosquitto_strerror(rc));

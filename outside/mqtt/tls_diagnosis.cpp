@@ -41,6 +41,8 @@ bool waitFor(int fd, short events, clock::time_point deadline, const std::atomic
 }
 
 // A TCP connection to the broker without blocking beyond the deadline; false when there is none.
+// Every address of the name in turn, as the link itself goes on to the next family
+// (address_family.h): "localhost" may resolve to ::1 first while the broker listens on 127.0.0.1.
 bool connectTcp(Socket& s, const LinkSettings& settings, clock::time_point deadline, const std::atomic<bool>& stop) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
@@ -48,15 +50,17 @@ bool connectTcp(Socket& s, const LinkSettings& settings, clock::time_point deadl
     const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port);
     if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0 || !found) return false;
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
-    s.fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (s.fd < 0) return false;
-    if (::connect(s.fd, found->ai_addr, found->ai_addrlen) != 0) {
-        if (errno != EINPROGRESS || !waitFor(s.fd, POLLOUT, deadline, stop)) return false;
+    for (const addrinfo* a = found; a && !stop; a = a->ai_next) {
+        if (s.fd >= 0) ::close(s.fd);
+        s.fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (s.fd < 0) continue;
+        if (::connect(s.fd, a->ai_addr, a->ai_addrlen) == 0) return true;
+        if (errno != EINPROGRESS || !waitFor(s.fd, POLLOUT, deadline, stop)) continue;
         int error = 0;
         socklen_t len = sizeof error;
-        if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) return false;
+        if (::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0) return true;
     }
-    return true;
+    return false;
 }
 
 QString verifyFailure(long result, const LinkSettings& settings) {

@@ -81,6 +81,9 @@ TEST_F(PlantLinkTls, ABrokerOfAnotherCaIsRefused) {
 // What each report says: the cause of a TLS failure and the file at fault, not "A TLS error
 // occurred." or "Invalid function arguments provided.".
 QString onlyReport(const MqttLink& link) {
+    // The first attempt's report, however long a loaded machine takes to make it, then a while
+    // more to see that no second one follows.
+    for (int i = 0; i < 50 && link.reports().filter(QLatin1String("cannot connect")).isEmpty(); ++i) settle(100);
     settle(300);
     const QStringList r = link.reports().filter(QLatin1String("cannot connect"));
     EXPECT_EQ(r.size(), 1) << link.reports().join(u'\n').toStdString();
