@@ -2,6 +2,7 @@
 // and host name are checked (verify-full, the default), a wrong host name and an unknown CA are
 // refused, and a panel without the CA cannot be talked into a plain connection.
 #include "tests/outside/brandmaster/master_fixture.h"
+#include "tests/support/openssl.h"
 
 #include <QDir>
 #include <QProcess>
@@ -9,16 +10,6 @@
 using namespace brand_master;
 
 namespace {
-
-bool openssl(const QString& folder, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << p.readAll().toStdString();
-    return ok;
-}
 
 // A CA and a server certificate for the name "localhost" (no address in it).
 void makeCertificates(const QString& folder, const QString& prefix) {

@@ -1,6 +1,7 @@
 // The plant link over TLS (mqtts://), against a broker with a certificate made for the test:
 // the broker's certificate is checked against the CA of the settings, host name included.
 #include "tests/outside/mqtt/link_fixture.h"
+#include "tests/support/openssl.h"
 
 #include "outside/processdata/server_failure.h"
 
@@ -14,16 +15,6 @@ using plant_link::encodeValue;
 using plant_link::MqttLink;
 
 namespace {
-
-bool openssl(const QString& folder, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) ADD_FAILURE() << "openssl " << args.join(u' ').toStdString() << ": " << p.readAll().toStdString();
-    return ok;
-}
 
 // A CA named `name` in folder, with a server certificate for 127.0.0.1 that it signed.
 void makeCertificates(const QString& folder, const QString& name, const char* serverDays = "2") {
