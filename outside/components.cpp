@@ -67,6 +67,16 @@ void restoreDefaultComponents() {
 
 FileService& sharedFileService() { return createOnce(fileServiceSlot(), componentFactories().fileService); }
 
+QString resolvedInstallationName(const QString& name, const std::function<void(const QString&)>& problem) {
+    if (name.isEmpty()) return {};
+    try {
+        return sharedFileService().ResolveFileName(name);
+    } catch (const std::exception& e) {
+        problem(QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
 VariableAccess& sharedVariableAccess() {
     return createOnce(variableAccessSlot(), componentFactories().variableAccess);
 }

@@ -35,6 +35,9 @@ void restoreDefaultComponents();
 // The module-wide instances, created on first use through the factories and kept while the
 // library is loaded. A factory that yields nothing raises "object not set" (91).
 FileService& sharedFileService();
+// The full name of a name of the installation (as a settings file gives it) through the shared
+// file service; empty for an empty name or one the service refuses, which `problem` is told.
+QString resolvedInstallationName(const QString& name, const std::function<void(const QString&)>& problem);
 VariableAccess& sharedVariableAccess();
 // Drops the shared instances, so that the next use creates them anew (tests, a new root).
 void releaseSharedComponents();

@@ -97,6 +97,8 @@ inline constexpr int16_t kHighestLevel = 5;
 // whose Pass could not be loaded, so that access fails closed.
 int16_t requiredLevel(const PresetDef& definition);
 
+class TimerHandover;
+
 class Tessaro : public ControlWidget, private TessaroState {
     // The class name "Tessaro" in Qt's meta-object (Designer and forms go by it); no signals.
     Q_OBJECT
@@ -315,4 +317,8 @@ private:
     bool resizing_ = false;
     // The timer field's value reached its bound variable at the last refresh.
     bool timerFieldStored_ = false;
+    // Who sets the machines' timer (presets/timer_handover.h): a child of the page, made at
+    // its first use and kept here, so that the refresh does not look for it every 500 ms.
+    friend class TimerHandover;
+    TimerHandover* timerHandover_ = nullptr;
 };

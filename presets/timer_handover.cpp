@@ -85,8 +85,8 @@ bool sameTimer(const Variant& a, const Variant& b) {
 TimerHandover::TimerHandover(Tessaro& page) : QObject(&page) { setObjectName(kObjectName); }
 
 TimerHandover& TimerHandover::of(Tessaro& page) {
-    if (auto* found = page.findChild<TimerHandover*>(kObjectName, Qt::FindDirectChildrenOnly)) return *found;
-    return *new TimerHandover(page);
+    if (!page.timerHandover_) page.timerHandover_ = new TimerHandover(page);
+    return *page.timerHandover_;
 }
 
 void TimerHandover::linkStatus(int32_t status) {

@@ -90,8 +90,7 @@ QString sinceText(const CopyMark& mark) {
 
 void refreshNow() {
     const QString fileName = HoleDateiNamen(kBrandDatabase);
-    Procedure p{"BrandMaster"};
-    p([&] { refresh(fileName, p); });
+    refresh(fileName, Procedure{"BrandMaster"});
 }
 
 void scheduleRetry();
@@ -168,24 +167,26 @@ void scheduleRetry() {
 
 bool configured() { return settings().configured(); }
 
-void refresh(const QString& fileName, const Procedure& p) {
+qint64 refresh(const QString& fileName, const Procedure& p) {
     const MasterSettings ms = settings();
-    if (!ms.configured()) return;
+    if (!ms.configured()) return 0;
     const CopyMark mark = readCopyMark(fileName, ms.group);
     MasterList list;
-    try {
-        list = withMaster(ms, [&](PgConnection& db) {
-            // Only the version first: an unchanged list costs one small query, not its rows.
-            MasterList unchanged;
-            unchanged.version = listVersion(db, ms.group);
-            if (unchanged.version == mark.version && mark.takenAt.isValid()) return unchanged;
-            return fetchList(db, ms.group);
+    const bool reached = p.handled(
+        [&] {
+            list = withMaster(ms, [&](PgConnection& db) {
+                // Only the version first: an unchanged list costs one small query, not its rows.
+                MasterList unchanged;
+                unchanged.version = listVersion(db, ms.group);
+                if (unchanged.version == mark.version && mark.takenAt.isValid()) return unchanged;
+                return fetchList(db, ms.group);
+            });
+        },
+        [&](const Failure& f) {
+            p.report(Failure(f.number(), f.description() + QStringLiteral("; the brand list shows ") + sinceText(mark),
+                             f.source()));
         });
-    } catch (const Failure& f) {
-        throw Failure(f.number(), f.description() + QStringLiteral("; the brand list shows ") + sinceText(mark),
-                      f.source());
-    }
-    if (list.version == mark.version && mark.takenAt.isValid()) return;
+    if (!reached || (list.version == mark.version && mark.takenAt.isValid())) return mark.version;
     SelectionState copy;
     copy.listReadComplete = true;
     for (const MasterBrand& b : list.brands) {
@@ -195,19 +196,17 @@ void refresh(const QString& fileName, const Procedure& p) {
     }
     // The version commits with the rows. A copy that took only part of the list keeps its old
     // version, so the next refresh tries again; what it refused is reported by the write-back.
+    bool whole = false;
     writeBrandTable(fileName, copy, p, nullptr, [&](Database& db, const BrandTableWrite& outcome) {
-        if (outcome.refused.isEmpty() && outcome.kept.isEmpty()) writeCopyMark(db, ms.group, list.version);
+        whole = outcome.refused.isEmpty() && outcome.kept.isEmpty();
+        if (whole) writeCopyMark(db, ms.group, list.version);
     });
+    return whole ? list.version : mark.version;
 }
 
 qint64 copyVersion(const QString& fileName) {
     const MasterSettings ms = settings();
     return ms.configured() ? readCopyMark(fileName, ms.group).version : 0;
-}
-
-QDateTime copyTakenAt(const QString& fileName) {
-    const MasterSettings ms = settings();
-    return ms.configured() ? readCopyMark(fileName, ms.group).takenAt : QDateTime();
 }
 
 EditResult storeEdit(const SelectionState& s) {

@@ -14,7 +14,6 @@
 // an edit is refused with a box that says why, and the copy stays as it is.
 //
 // Without a master configured every function here does nothing and tries no connection.
-#include <QDateTime>
 #include <QString>
 
 class Procedure;
@@ -25,15 +24,14 @@ namespace master_copy {
 // Whether the installation names a brand master.
 bool configured();
 
-// Brings the copy up to the master's list when its version moved; raises a Failure that says
-// the master cannot be reached and since when the copy stands (the copy is left as it is).
-// Does nothing without a master. `fileName` is the full name of the brand database.
-void refresh(const QString& fileName, const Procedure& p);
+// Brings the copy up to the master's list when its version moved, and returns the master's
+// version that the copy holds afterwards (0: never taken). A master that cannot be reached is
+// reported through `p`, saying since when the copy stands, and the copy is left as it is.
+// Does nothing without a master (0). `fileName` is the full name of the brand database.
+qint64 refresh(const QString& fileName, const Procedure& p);
 
 // The master's version that the copy holds (0: never taken), read from the copy.
 qint64 copyVersion(const QString& fileName);
-// When the copy was last taken from the master (invalid: never).
-QDateTime copyTakenAt(const QString& fileName);
 
 // How an edit went to the master.
 enum class Outcome { NoMaster, Stored, Moved, Unreachable };

@@ -35,9 +35,8 @@ void Selection::AuswahlEinlesen() {
     const QString fileName = HoleDateiNamen(kBrandDatabase);
     // With a brand master, the copy catches up first; while the master is away, the report
     // says since when the list is a copy, and the list is read from it all the same.
-    p([&] { master_copy::refresh(fileName, p); });
+    masterVersion = master_copy::refresh(fileName, p);
     readBrandTable(fileName, *this, p);
-    masterVersion = p.value([&] { return master_copy::copyVersion(fileName); }, qint64{0});
     p([&] { preselectStartBrand(*this); });
     p([&] { placePage(*this); });
 }
@@ -68,7 +67,7 @@ void Selection::ListeSpeichern() {
     if (master.outcome == master_copy::Outcome::Moved) {
         MsgBox(libraryText(kMasterMovedText, QStringLiteral("The brand list was changed at another panel meanwhile, so "
                                                             "your changes are not stored. The current list is loaded.")));
-        p([&] { master_copy::refresh(fileName, p); });
+        master_copy::refresh(fileName, p);
         return;
     }
     BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store

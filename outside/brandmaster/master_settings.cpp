@@ -45,24 +45,10 @@ MasterSettings readMasterSettings(QStringList* problems) {
     const auto problem = [&](const QString& text) {
         if (problems) *problems << masterSettingsFileName() + QStringLiteral(" [BrandMaster]: ") + text;
     };
-    QString file;
-    try {
-        file = sharedFileService().ResolveFileName(masterSettingsFileName());
-    } catch (const std::exception& e) {
-        problem(QString::fromUtf8(e.what()));
-        return s;
-    }
+    const QString file = resolvedInstallationName(masterSettingsFileName(), problem);
+    if (file.isEmpty()) return s;
     if (!QFileInfo(file).isFile()) return s;
-    const auto resolved = [&](const char* key) {
-        const QString name = entry(file, key);
-        if (name.isEmpty()) return QString();
-        try {
-            return sharedFileService().ResolveFileName(name);
-        } catch (const std::exception& e) {
-            problem(QString::fromUtf8(e.what()));
-            return QString();
-        }
-    };
+    const auto resolved = [&](const char* key) { return resolvedInstallationName(entry(file, key), problem); };
     QStringList hosts;
     for (const QString& h : entry(file, "Hosts").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QString why;

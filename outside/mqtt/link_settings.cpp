@@ -80,26 +80,12 @@ LinkSettings readLinkSettings(QStringList* problems) {
     const auto problem = [&](const QString& text) {
         if (problems) *problems << text;
     };
-    QString file;
-    try {
-        file = sharedFileService().ResolveFileName(linkSettingsFileName());
-    } catch (const std::exception& e) {
-        problem(QString::fromUtf8(e.what()));
-        return s;
-    }
+    const QString file = resolvedInstallationName(linkSettingsFileName(), problem);
+    if (file.isEmpty()) return s;
     // Stable over restarts, and different for two installations on one computer.
     s.client = defaultClientName(QFileInfo(file).absolutePath());
     if (!QFileInfo(file).isFile()) return s;
-    const auto resolved = [&](const char* key) {
-        const QString name = brokerEntry(file, key);
-        if (name.isEmpty()) return QString();
-        try {
-            return sharedFileService().ResolveFileName(name);
-        } catch (const std::exception& e) {
-            problem(QString::fromUtf8(e.what()));
-            return QString();
-        }
-    };
+    const auto resolved = [&](const char* key) { return resolvedInstallationName(brokerEntry(file, key), problem); };
     const auto number = [&](const char* key, int low, int high, int& target) {
         const QString text = brokerEntry(file, key);
         if (text.isEmpty()) return;

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     bool announced = false;
     for (int n = 1;; ++n) {
         Procedure p{"MasterSync"};
-        p([&] { master_copy::refresh(copy, p); });
+        master_copy::refresh(copy, p);
         change_log::Record r;
         r.what = change_log::what::timer;
         r.value = QStringLiteral("timer");
