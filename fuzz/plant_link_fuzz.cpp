@@ -74,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::check(!why.isEmpty(), "state refused without a reason", p[1]);
             continue;
         }
-        const bool bare = !p[1].trimmed().startsWith('{');
+        // A typed value is a JSON object, which the JSON reader also takes behind a UTF-8 byte
+        // order mark; anything else that a state takes is a bare number.
+        const QByteArray body = p[1].startsWith("\xEF\xBB\xBF") ? p[1].mid(3) : p[1];
+        const bool bare = !body.trimmed().startsWith('{');
         fuzz::check(!bare || state.value.kind() == kind, "bare number not in the known type", p[1]);
         Variant back;
         fuzz::check(plant_link::decodeValue(plant_link::encodeValue(state.value), back, why) && same(state.value, back),
