@@ -73,7 +73,16 @@ public:
         hba.close();
         if (prepare) prepare(dir_.path());
         ownTree(dir_.path());
-        ready_ = start();
+        // The port chosen above may have been taken by another test's server during initdb:
+        // then the server is started again on another one (a later "port" line wins).
+        for (int attempt = 0; !(ready_ = start()) && attempt < 5 && log().contains(QLatin1String("Address already in use"));
+             ++attempt) {
+            port_ = test_broker::freePort();
+            QFile again(data_ + QStringLiteral("/postgresql.conf"));
+            again.open(QIODevice::Append);
+            again.write(QStringLiteral("port = %1\n").arg(port_).toUtf8());
+            again.close();
+        }
     }
     ~Server() {
         if (!standby_.isEmpty())
