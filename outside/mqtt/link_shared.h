@@ -97,6 +97,9 @@ struct MqttLink::Shared {
     std::function<void()> postDrain;  // posts MqttLink::drain to the user-interface thread
 
     std::atomic<bool> stopping{false};
+    // The offline status sent at a stop, and whether the broker confirmed it (link thread only).
+    int goodbyeMid = -1;
+    bool goodbyeConfirmed = false;
     std::thread thread;
 
     // --- connection thread (link_thread.cpp) ---------------------------------------------

@@ -243,8 +243,17 @@ bool MqttLink::Shared::connectOnce() {
             gone.online = false;
             gone.at = QDateTime::currentDateTimeUtc();
             const QByteArray payload = encodeStatus(gone);
-            mosquitto_publish(h, nullptr, statusTopic.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
+            goodbyeConfirmed = false;
+            if (mosquitto_publish(h, &goodbyeMid, statusTopic.constData(), static_cast<int>(payload.size()),
+                                  payload.constData(), 1, true) != MOSQ_ERR_SUCCESS)
+                goodbyeMid = -1;
             for (int i = 0; i < 20 && mosquitto_want_write(h); ++i) mosquitto_loop(h, 10, 1);
+            // The goodbye waits (briefly) for the broker's acknowledgement of that status: a
+            // mosquitto 2.0 broker that cannot send its PUBACK to a connection already closed
+            // takes it as lost and publishes the will, without the stop time, over the status.
+            for (int i = 0; i < 50 && goodbyeMid >= 0 && !goodbyeConfirmed && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS;
+                 ++i) {
+            }
             mosquitto_disconnect(h);
             for (int i = 0; i < 5 && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
             }
@@ -387,6 +396,7 @@ void MqttLink::Shared::onDisconnect(int reason) {
 }
 
 void MqttLink::Shared::onPublished(int mid) {
+    if (stopping && mid == goodbyeMid) goodbyeConfirmed = true;
     std::lock_guard lock(confirmMutex);
     if (unconfirmed.erase(mid) == 0 && publishing) confirmedEarly.insert(mid);
 }

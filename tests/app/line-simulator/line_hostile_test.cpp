@@ -2,6 +2,7 @@
 // reports it once; sent as a command, the simulator stays up and carries out the next one.
 #include "api/TessaroPlantLink.h"
 #include "common/plant_link_reports.h"
+#include "outside/mqtt/line_contract.h"
 #include "tests/app/line-simulator/line_sim_fixture.h"
 
 #include <csignal>
@@ -58,6 +59,16 @@ TEST_F(LineSim, TheSimulatorEndsCleanlyOnSigtermAndSigint) {
         ASSERT_TRUE(sim.waitForFinished(5000)) << signal;
         EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(sim.exitCode(), 0) << signal;
+        // Its goodbye left the offline status with the stop time, not the will's status.
+        QThread::msleep(200);
+        MachineClient later(broker->port(), QByteArrayLiteral("plant/line1/status/#"), "status-reader");
+        ASSERT_TRUE(MachineClient::waitUntil([&] { return !later.received().isEmpty(); }));
+        plant_link::PartyStatus status;
+        QString why;
+        ASSERT_TRUE(plant_link::decodeStatus(later.received().last().second, status, why)) << why.toStdString();
+        EXPECT_EQ(status.role, QStringLiteral("machine"));
+        EXPECT_FALSE(status.online);
+        EXPECT_TRUE(status.at.isValid()) << signal << ": " << later.received().last().second.toStdString();
         simOutput.clear();
     }
 }

@@ -1,7 +1,9 @@
 // The link's edges in time: writes before the retained values are in, the retry wait after a
 // connection, message ids that wrap after 65535 messages, a stop while a connection attempt
-// to a host that does not answer is under way.
+// to a host that does not answer is under way, the goodbye of a link that stops.
 #include "tests/outside/mqtt/link_fixture.h"
+
+#include "outside/mqtt/line_contract.h"
 
 #include "outside/processdata/server_failure.h"
 
@@ -143,6 +145,26 @@ TEST(PlantLinkEdges, AStopDuringAnAttemptToAHostThatDoesNotAnswerIsQuick) {
     }
     for (int c : fillers) ::close(c);
     ::close(server);
+}
+
+// A link that stops leaves its offline status with its stop time, retained; the broker must
+// not take the goodbye for a lost connection and publish the will (no time) over it.
+TEST(PlantLinkEdges, AStoppedLinkLeavesItsOfflineStatusWithItsStopTime) {
+    Broker broker;
+    for (int round = 0; round < 5; ++round) {
+        {
+            auto link = std::make_shared<MqttLink>(settingsFor(broker), [](const QString&) {});
+            ASSERT_EQ(link->status(), LinkStatus::connected);
+        }
+        QThread::msleep(200);  // a will would come now
+        MachineClient later(broker.port(), QByteArrayLiteral("plant/line1/status/panel-1"), "status-reader");
+        ASSERT_TRUE(MachineClient::waitUntil([&] { return !later.received().isEmpty(); }));
+        plant_link::PartyStatus status;
+        QString why;
+        ASSERT_TRUE(plant_link::decodeStatus(later.received().last().second, status, why)) << why.toStdString();
+        EXPECT_FALSE(status.online);
+        EXPECT_TRUE(status.at.isValid()) << "round " << round << ": " << later.received().last().second.toStdString();
+    }
 }
 
 }  // namespace
