@@ -198,8 +198,8 @@ bool LineMachine::seen(const QString& from, const QString& run, qint64 seq) {
     return false;
 }
 
-bool LineMachine::awayVariable(const QString& name) const {
-    for (const QString& m : options_.away)
+bool LineMachine::machineVariable(const QStringList& machines, const QString& name) {
+    for (const QString& m : machines)
         if (name.startsWith(QStringLiteral("Ch1.") + m + u'_')) return true;
     return false;
 }
@@ -305,8 +305,13 @@ void LineMachine::command(const Incoming& in) {
             answer(in, o, {false, RefusalReason::wrongType, why});
             return;
         }
-        if (awayVariable(t.name)) {
+        if (machineVariable(options_.away, t.name)) {
             say(QStringLiteral("is away: '%1' stays").arg(t.name));
+            return;
+        }
+        if (machineVariable(options_.busy, t.name)) {
+            say(QStringLiteral("is busy: refuses '%1'").arg(t.name));
+            answer(in, o, {false, RefusalReason::busy, QStringLiteral("the machine cannot take it now")});
             return;
         }
         const Verdict verdict = checkVariable(t.name, value);

@@ -65,7 +65,8 @@ private:
         QString reason, text;
     };
     bool seen(const QString& from, const QString& run, qint64 seq);
-    bool awayVariable(const QString& name) const;
+    // Whether `name` is a variable of one of the machines in `machines` (their designations).
+    static bool machineVariable(const QStringList& machines, const QString& name);
     bool fault(const char* name) const;
     Verdict checkVariable(const QString& name, const Variant& value) const;
     // The timer's limits (Min, Max) from the definitions of the installation; none when it has none.

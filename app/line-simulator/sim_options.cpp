@@ -33,7 +33,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             continue;
         }
         static const QStringList withValue = {QStringLiteral("--root"), QStringLiteral("--link"), QStringLiteral("--client"),
-                                              QStringLiteral("--slow"), QStringLiteral("--away"),
+                                              QStringLiteral("--slow"), QStringLiteral("--away"), QStringLiteral("--busy"),
                                               QStringLiteral("--fault")};
         if (!withValue.contains(name))
             return fail(name.startsWith(QLatin1String("--")) ? QStringLiteral("unknown option '%1'").arg(name)
@@ -51,6 +51,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             o.client = value;
         } else if (name == u"--away") {
             o.away << value;
+        } else if (name == u"--busy") {
+            o.busy << value;
         } else if (name == u"--fault") {
             if (!simFaults().contains(value))
                 return fail(QStringLiteral("--fault must be one of %1, not '%2'").arg(simFaults().join(QStringLiteral(", ")), value));
@@ -69,7 +71,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
 QString simUsageLine() {
     return QStringLiteral(
         "usage: tessaro-line-sim --root DIR --link mqtt://HOST:PORT/ROOT [--client NAME] [--slow MS] "
-        "[--ignore-takeover] [--away M]... [--fault NAME]... [--verbose] [--help] [--version]");
+        "[--ignore-takeover] [--away M]... [--busy M]... [--fault NAME]... [--verbose] [--help] [--version]");
 }
 
 QString simHelpText() {
@@ -87,6 +89,7 @@ QString simHelpText() {
         "  --slow MS           a slow machine: each command takes effect MS milliseconds later\n"
         "  --ignore-takeover   a machine that ignores the brand takeover command\n"
         "  --away M            machine M (its designation, e.g. M2) answers none of its commands\n"
+        "  --busy M            machine M refuses each of its commands as busy (it cannot take it now)\n"
         "  --fault NAME        a breach of the line contract, for tessaro-line-check to find:\n"
         "                      no-status, no-answer, no-reason, no-limits, wrong-type,\n"
         "                      missing-state, panel-variables (repeatable)\n"

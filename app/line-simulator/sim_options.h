@@ -11,6 +11,7 @@ struct SimOptions {
     int slowMs = 0;          // --slow MS: each command is carried out this much later
     bool ignoreTakeover = false;  // --ignore-takeover: the brand command b1 is stored, nothing taken over
     QStringList away;        // --away M (repeatable): machine M answers no command of its own
+    QStringList busy;        // --busy M (repeatable): machine M refuses each command of its own as busy
     QStringList faults;      // --fault NAME (repeatable): a breach of the line contract, see simFaults()
     bool verbose = false;    // --verbose: one line per command on standard output
     bool help = false;

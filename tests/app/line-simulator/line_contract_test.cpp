@@ -110,6 +110,26 @@ TEST_F(LineContract, ACommandOutsideTheMachinesLimitsIsRefusedWithItsReasonInABo
     }
 }
 
+// A machine that cannot take a command now says so; the other machine takes it.
+TEST_F(LineContract, ABusyMachinesRefusalIsNamedInTheBoxAndTheChangeLog) {
+    startSim({QStringLiteral("--busy"), QStringLiteral("M1")});
+    showOnLine();
+    simOutput.clear();
+    clearRecords();
+    enterTimer("45\r");
+    ASSERT_TRUE(waitForSim("is busy: refuses 'Ch1.M1_T_zyk_fehler<.mM1_md_timer>'")) << simOutput.toStdString();
+    ASSERT_TRUE(linkWaits([&] { return !boxes().isEmpty(); }, 4000));
+    const QString box = boxes().first();
+    EXPECT_TRUE(box.contains(QLatin1String("Machine M1 (1) refuses"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QLatin1String("it is busy"))) << box.toStdString();
+    EXPECT_EQ(lineVariable(timerOf(1)).toInteger(), 30);
+    ASSERT_TRUE(linkWaits([&] { return lineVariable(timerOf(2)).toInteger() == 45; }));
+    bool refusedRecorded = false;
+    for (const auto& r : records(change_log::what::timer))
+        refusedRecorded |= r.taken == std::optional<bool>(false) && r.reported.startsWith(QLatin1String("refused (busy)"));
+    EXPECT_TRUE(refusedRecorded);
+}
+
 TEST_F(LineContract, ACommandPastItsTimeToLiveIsNeverCarriedOut) {
     commandTtlMs = 300;
     startSim({QStringLiteral("--slow"), QStringLiteral("800")});

@@ -7,13 +7,14 @@ namespace {
 TEST(LineSimOptions, GoodAndBadCommandLines) {
     const ParsedSimOptions good = parseSimOptions(
         {"--root", "/srv/line", "--link=mqtt://b:1883/plant/l1", "--slow", "250", "--ignore-takeover", "--away", "M2",
-         "--away=M3", "--client", "sim-2", "--verbose"});
+         "--away=M3", "--busy", "M1", "--client", "sim-2", "--verbose"});
     ASSERT_TRUE(good.ok()) << good.error.toStdString();
     EXPECT_EQ(good.options.root, "/srv/line");
     EXPECT_EQ(good.options.link, "mqtt://b:1883/plant/l1");
     EXPECT_EQ(good.options.slowMs, 250);
     EXPECT_TRUE(good.options.ignoreTakeover);
     EXPECT_EQ(good.options.away, QStringList({"M2", "M3"}));
+    EXPECT_EQ(good.options.busy, QStringList({"M1"}));
     EXPECT_EQ(good.options.client, "sim-2");
     EXPECT_TRUE(parseSimOptions({"--help"}).ok());
 
