@@ -23,7 +23,7 @@
 #include "outside/errordisplay/error_display.h"
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_table.h"
 #include "outside/processdata/data_link.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_access.h"

@@ -2,5 +2,5 @@
 # the store's write-back, and a change reaching 200 panels.
 tessaro_bench(brand_master_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/brand_master_bench.cpp
-  LINK tessaro_selection tessaro_settings tessaro_common tessaro_outside tessaro_values Qt6::Widgets SQLiteCpp
+  LINK tessaro_selection tessaro_widgets tessaro_settings tessaro_common tessaro_outside tessaro_values Qt6::Widgets SQLiteCpp
        GTest::gtest PkgConfig::LIBPQ)

@@ -3,4 +3,4 @@
 # the whole keyboard painted at 1280 pixels.
 tessaro_bench(kit_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/kit_bench.cpp
-  LINK tessaro_common tessaro_outside tessaro_values Qt6::Widgets)
+  LINK tessaro_widgets tessaro_common tessaro_outside tessaro_values Qt6::Widgets)

@@ -4,11 +4,11 @@
 #include "bench/support/bench_main.h"
 #include "bench/support/temporary_installation.h"
 #include "outside/components.h"
-#include "outside/kit/language_table.h"
-#include "outside/kit/vws_index.h"
-#include "outside/panel/eingabe_zeile.h"
-#include "outside/panel/tastatur.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/kit/language_table.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/panel/eingabe_zeile.h"
+#include "widgets/panel/tastatur.h"
+#include "widgets/panel/touch_key.h"
 
 #include <QHash>
 #include <QImage>

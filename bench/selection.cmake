@@ -2,4 +2,4 @@
 # each beside the same SQLite work done directly.
 tessaro_bench(selection_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_bench.cpp
-  LINK tessaro_selection tessaro_settings tessaro_common tessaro_outside tessaro_values Qt6::Widgets SQLiteCpp)
+  LINK tessaro_selection tessaro_widgets tessaro_settings tessaro_common tessaro_outside tessaro_values Qt6::Widgets SQLiteCpp)

@@ -24,7 +24,7 @@
 #include "common/module_state.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "selection/brand_store.h"
 #include "selection/selection.h"
 #include "common/error_reporting.h"

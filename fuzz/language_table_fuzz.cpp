@@ -3,8 +3,8 @@
 // "Quote all text cells"), and the table built from the file answers for its keys.
 //   input: the file's bytes
 #include "fuzz/fuzz_input.h"
-#include "outside/kit/language_records.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_records.h"
+#include "widgets/kit/language_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_table.h"
 #include "values/failure.h"
 
 namespace {

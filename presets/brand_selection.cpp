@@ -5,8 +5,8 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/vws_index.h"
-#include "outside/panel/fusszeile.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/panel/fusszeile.h"
 #include "presets/page_layout.h"
 #include "selection/selection.h"
 

@@ -4,7 +4,7 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/vws_var_in.h"
+#include "widgets/kit/vws_var_in.h"
 #include "presets/definition_records.h"
 #include "presets/page_layout.h"
 #include "settings/preset_defs.h"

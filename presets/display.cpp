@@ -4,10 +4,10 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/schalter.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/schalter.h"
 #include "presets/page_layout.h"
 
 using namespace page_layout;

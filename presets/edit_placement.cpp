@@ -6,7 +6,7 @@
 #include "presets/tessaro.h"
 
 #include "common/scaling.h"
-#include "outside/panel/eingabe_zeile.h"
+#include "widgets/panel/eingabe_zeile.h"
 
 namespace {
 

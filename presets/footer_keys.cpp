@@ -5,10 +5,10 @@
 
 #include "common/error_reporting.h"
 #include "outside/host/message_box.h"
-#include "outside/kit/vws_index.h"
-#include "outside/panel/eingabemaske.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/ini_eingabe.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/panel/eingabemaske.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/ini_eingabe.h"
 #include "presets/page_layout.h"
 #include "selection/selection.h"
 

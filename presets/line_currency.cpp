@@ -1,8 +1,8 @@
 #include "presets/line_currency.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
 #include "outside/processdata/line_parties.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_names.h"

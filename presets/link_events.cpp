@@ -4,7 +4,7 @@
 
 #include "common/error_reporting.h"
 #include "outside/host/message_box.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "outside/processdata/data_link.h"
 #include "presets/page_layout.h"
 #include "presets/timer_handover.h"

@@ -33,8 +33,8 @@
 #include "values/variant.h"
 #include "outside/host/surface.h"
 #include "outside/host/timer.h"
-#include "outside/kit/control_widget.h"
-#include "outside/kit/vws_lang_select.h"
+#include "widgets/kit/control_widget.h"
+#include "widgets/kit/vws_lang_select.h"
 #include "settings/preset_defs.h"
 
 #include <QString>

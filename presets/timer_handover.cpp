@@ -2,7 +2,7 @@
 
 #include "common/error_reporting.h"
 #include "outside/components.h"
-#include "outside/kit/vws_var_in.h"
+#include "widgets/kit/vws_var_in.h"
 #include "outside/processdata/line_parties.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_access.h"

@@ -45,7 +45,7 @@ def scale(width):
 def footer_key_size(width):
     # Footer: 19200 x 1620 twips at the design, eleven keys side by side with a gap of one
     # pixel, a margin of a sixteenth of its height above and below; a key draws its picture
-    # inside an edge of 5 pixels and a padding of 4 (outside/panel/fusszeile.cpp, touch_key.cpp).
+    # inside an edge of 5 pixels and a padding of 4 (widgets/panel/fusszeile.cpp, touch_key.cpp).
     _, fy = scale(width)
     h = int(1620 * fy / 15)
     margin = max(1, h // 16)

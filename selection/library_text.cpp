@@ -1,6 +1,6 @@
 #include "selection/library_text.h"
 
-#include "outside/kit/vws_lang_select.h"
+#include "widgets/kit/vws_lang_select.h"
 #include "values/library_name.h"
 
 QString libraryText(const QString& libraryName, int number, const QString& english) {

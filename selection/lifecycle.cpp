@@ -5,7 +5,7 @@
 #include "common/file_names.h"
 #include "common/scaling.h"
 #include "values/variant.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "selection/master_copy.h"
 #include "selection/picture_button.h"
 

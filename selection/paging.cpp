@@ -3,7 +3,7 @@
 #include "selection/selection.h"
 
 #include "common/error_reporting.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "selection/picture_button.h"
 
 namespace {

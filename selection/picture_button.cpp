@@ -1,8 +1,8 @@
 #include "selection/picture_button.h"
 
 #include "outside/host/surface.h"
-#include "outside/kit/edges.h"
-#include "outside/kit/input_codes.h"
+#include "widgets/kit/edges.h"
+#include "widgets/kit/input_codes.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 //
 // PictureBox is a plain container with a back colour that holds other child controls.
 #include "values/event.h"
-#include "outside/kit/control_widget.h"
+#include "widgets/kit/control_widget.h"
 
 #include <QPixmap>
 #include <cstdint>

@@ -22,7 +22,7 @@
 #include "values/event.h"
 #include "outside/host/surface.h"
 #include "outside/host/timer.h"
-#include "outside/kit/control_widget.h"
+#include "widgets/kit/control_widget.h"
 #include "selection/selection_state.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/gallery/gallery.h"
 
 #include "outside/host/child_control.h"
-#include "outside/kit/panel_font.h"
+#include "widgets/kit/panel_font.h"
 
 #include <QApplication>
 #include <QLabel>

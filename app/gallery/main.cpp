@@ -9,7 +9,7 @@
 #include "app/gallery/gallery.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_table.h"
 
 #include "tessaro_version.h"
 

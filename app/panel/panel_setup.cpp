@@ -13,7 +13,7 @@
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/host/message_box.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_table.h"
 #include "outside/mqtt/link_settings.h"
 #include "outside/mqtt/mqtt_adapters.h"
 #include "outside/mqtt/mqtt_link.h"

@@ -4,7 +4,7 @@
 // and compiles with uic.
 #include "api/TessaroComponents.h"
 #include "api/TessaroControls.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "presets/tessaro.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"

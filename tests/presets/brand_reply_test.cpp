@@ -1,7 +1,7 @@
 // A brand cell that the machine leaves empty, or a reply of more values than one brand: the
 // brand rows stay blank as the data link's rule has it, and the error display names the cell
 // once, until a usable reply ends the incident.
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "outside/processdata/data_link.h"
 #include "tests/presets/page_fixture.h"
 

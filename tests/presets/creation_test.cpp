@@ -1,11 +1,11 @@
 // Creation of the presets page: machine context, the page's size and the placement of its
 // children at the three panel widths, right-to-left placement, Resize, Terminate.
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/eingabe_zeile.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/schalter.h"
-#include "outside/panel/tastatur.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/eingabe_zeile.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/schalter.h"
+#include "widgets/panel/tastatur.h"
 #include "outside/processdata/data_link.h"
 #include "tests/presets/page_fixture.h"
 

@@ -1,10 +1,10 @@
 // The page's display: which rows may be changed and how they are coloured
 // (EingabeDarstellen), the footer locked and released (FußzeileFreigabe), the frame (Rahmen).
 #include "outside/host/surface.h"
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/schalter.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/schalter.h"
 #include "tests/presets/page_fixture.h"
 
 #include <QImage>

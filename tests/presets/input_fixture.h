@@ -6,7 +6,7 @@
 #include "selection/selection.h"
 #include "selection/picture_button.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/panel/touch_key.h"
 #include "tests/presets/noting_link.h"
 #include "tests/presets/page_fixture.h"
 

@@ -1,6 +1,6 @@
 // The data link's events on the shown page: the machine's brand data in the four brand rows,
 // replies of the wrong shape, a brand chosen and not yet written, the link's status.
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "outside/processdata/data_link.h"
 #include "tests/presets/page_fixture.h"
 

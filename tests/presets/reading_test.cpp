@@ -2,10 +2,10 @@
 // "Parameter\Program.ini" handed to the machines at the page's start (and only when they need
 // it, see timer_handover_test.cpp); the full refresh that drops pending changes, the cyclic
 // one that leaves them alone; a missing server; repaints of the tick.
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/schalter.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/schalter.h"
 #include "tests/presets/page_fixture.h"
 #include "tests/support/paint_counter.h"
 

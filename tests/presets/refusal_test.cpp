@@ -1,7 +1,7 @@
 // No silent refusals: a touch or key that does nothing says why in the page's hint line, in
 // the panel's language, and changes nothing else. The sample's levels: brand rows 3, switch
 // 2, timer 4; key 6 of machine 1 allowed by the INI file in these tests.
-#include "outside/panel/hint_line.h"
+#include "widgets/panel/hint_line.h"
 #include "tests/presets/input_fixture.h"
 
 using namespace presets_test;

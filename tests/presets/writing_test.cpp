@@ -2,10 +2,10 @@
 // "Parameter\Program.ini" first and then to their variables; the footer, flags and timer
 // afterwards; one message box per failing statement, with its cause; a write that did not
 // reach the machine, operated through keys and touches.
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/schalter.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/schalter.h"
 #include "outside/processdata/data_link.h"
 #include "settings/change_log.h"
 #include "tests/presets/input_fixture.h"

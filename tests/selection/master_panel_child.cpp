@@ -13,7 +13,7 @@
 #include "outside/processdata/variable_names.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

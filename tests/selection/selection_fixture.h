@@ -7,7 +7,7 @@
 #include "common/scaling.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/kit/vws_index.h"
+#include "widgets/kit/vws_index.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "selection/picture_button.h"

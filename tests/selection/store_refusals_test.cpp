@@ -3,8 +3,8 @@
 // refused value falls back to column by column, a refused delete keeps that row, and the
 // operator is told in a box whenever the list is not stored as it stands.
 #include "outside/database/database.h"
-#include "outside/kit/language_table.h"
-#include "outside/kit/vws_lang_select.h"
+#include "widgets/kit/language_table.h"
+#include "widgets/kit/vws_lang_select.h"
 #include "values/library_name.h"
 #include "settings/change_log.h"
 #include "tests/selection/selection_fixture.h"

@@ -1,9 +1,9 @@
 // The input line with the keyboard below it, as the page shows them for brand text editing;
 // Shift latched; an overlong start text.
 #include "app/gallery/gallery.h"
-#include "outside/panel/eingabe_zeile.h"
-#include "outside/panel/tastatur.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/panel/eingabe_zeile.h"
+#include "widgets/panel/tastatur.h"
+#include "widgets/panel/touch_key.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The numeric input mask: opened on a field, a value typed, a value refused with the reason,
 // a non-number refused.
 #include "app/gallery/gallery.h"
-#include "outside/kit/vws_var_in.h"
-#include "outside/panel/eingabemaske.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/kit/vws_var_in.h"
+#include "widgets/panel/eingabemaske.h"
+#include "widgets/panel/touch_key.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // The footer: released keys with their pictures, locked keys, the engine key green, keys 10
 // and 11 armed as OK and ESC, and a key whose picture could not be loaded.
 #include "app/gallery/gallery.h"
-#include "outside/panel/fusszeile.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/panel/fusszeile.h"
+#include "widgets/panel/touch_key.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The header band and the separator field.
 #include "app/gallery/gallery.h"
-#include "outside/panel/feld.h"
-#include "outside/panel/header.h"
+#include "widgets/panel/feld.h"
+#include "widgets/panel/header.h"
 
 GALLERY_PAGE(header_feld, "Header and Feld") {
     sheet.place("Header", new Header, 19200, 1560);

@@ -1,8 +1,8 @@
 // The definition editor: limits and level of the timer row, the level alone for a brand row,
 // and a limit at its absolute bound (its key locked).
 #include "app/gallery/gallery.h"
-#include "outside/panel/ini_eingabe.h"
-#include "outside/panel/touch_key.h"
+#include "widgets/panel/ini_eingabe.h"
+#include "widgets/panel/touch_key.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The label kit: language-keyed labels (a text from the table, a missing key, a set text, the
 // colours of a pending value, right-to-left alignment), value fields and the small keys.
 #include "app/gallery/gallery.h"
-#include "outside/kit/language_table.h"
-#include "outside/kit/vws_index.h"
-#include "outside/kit/vws_key.h"
-#include "outside/kit/vws_var_in.h"
+#include "widgets/kit/language_table.h"
+#include "widgets/kit/vws_index.h"
+#include "widgets/kit/vws_key.h"
+#include "widgets/kit/vws_var_in.h"
 
 GALLERY_PAGE(kit, "Labels, value fields and keys") {
     const float big = sheet.font(18);

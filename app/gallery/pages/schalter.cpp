@@ -1,6 +1,6 @@
 // The switch of row 5: off, on, and both while not operable.
 #include "app/gallery/gallery.h"
-#include "outside/panel/schalter.h"
+#include "widgets/panel/schalter.h"
 
 GALLERY_PAGE(schalter, "Schalter (switch)") {
     const struct {

@@ -6,7 +6,7 @@
 #include "app/panel/panel_setup.h"
 #include "common/module_state.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/kit/language_table.h"
+#include "widgets/kit/language_table.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "tests/support/recorders.h"
