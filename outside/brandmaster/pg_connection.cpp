@@ -1,6 +1,6 @@
 #include "outside/brandmaster/pg_connection.h"
 
-#include <libpq-fe.h>
+#include "outside/brandmaster/libpq_library.h"
 
 #include <QByteArrayList>
 
@@ -14,8 +14,11 @@ const QString kSource = QStringLiteral("BrandMaster");
 // would print them to standard error.
 void quietNotice(void*, const char*) {}
 
+// The client library's functions; the first call loads it (or raises why it cannot).
+const LibPq& pq() { return libPq(); }
+
 QString clientMessage(const pg_conn* conn) {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed();
 }
 
 }  // namespace
@@ -52,25 +55,26 @@ PgConnection::PgConnection(const MasterSettings& settings, const QByteArray& pas
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    conn_ = pq().PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!conn_ || pq().PQstatus(conn_) != CONNECTION_OK) {
         const QString why = conn_ ? clientMessage(conn_) : QStringLiteral("out of memory");
-        if (conn_) PQfinish(conn_);
+        if (conn_) pq().PQfinish(conn_);
         conn_ = nullptr;
         throw Failure(masterFailure,
                       QStringLiteral("The brand master (%1, database %2) cannot be reached: %3")
                           .arg(settings.hosts.join(QStringLiteral(", ")), settings.database, why),
                       kSource);
     }
-    PQsetNoticeProcessor(conn_, quietNotice, nullptr);
+    pq().PQsetNoticeProcessor(conn_, quietNotice, nullptr);
 }
 
 PgConnection::~PgConnection() {
-    if (conn_) PQfinish(conn_);
+    if (conn_) pq().PQfinish(conn_);
 }
 
 MasterRows PgConnection::exec(const char* sql, const std::vector<std::optional<QString>>& params) {
     if (!conn_) throw Failure(masterFailure, QStringLiteral("The brand master is not connected"), kSource);
+    const LibPq& lib = pq();
     std::vector<QByteArray> bytes;
     bytes.reserve(params.size());
     std::vector<const char*> values;
@@ -78,71 +82,71 @@ MasterRows PgConnection::exec(const char* sql, const std::vector<std::optional<Q
         bytes.push_back(p ? p->toUtf8() : QByteArray());
         values.push_back(p ? bytes.back().constData() : nullptr);
     }
-    PGresult* r = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+    PGresult* r = lib.PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                                nullptr, 0);
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    const ExecStatusType status = r ? lib.PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* state = r ? lib.PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const bool refused = state && qstrcmp(state, "42501") == 0;
-        const QString why = r && *PQresultErrorMessage(r) ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed()
+        const QString why = r && *lib.PQresultErrorMessage(r) ? QString::fromUtf8(lib.PQresultErrorMessage(r)).trimmed()
                                                            : clientMessage(conn_);
-        if (r) PQclear(r);
+        if (r) lib.PQclear(r);
         throw Failure(refused ? masterRefusedFailure : masterFailure,
                       QStringLiteral("The brand master refuses a statement: %1").arg(why), kSource);
     }
     MasterRows rows;
-    const int n = PQntuples(r), columns = PQnfields(r);
+    const int n = lib.PQntuples(r), columns = lib.PQnfields(r);
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         MasterRow row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(r, i, c))
+            if (lib.PQgetisnull(r, i, c))
                 row.emplace_back(std::nullopt);
             else
-                row.emplace_back(QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+                row.emplace_back(QString::fromUtf8(lib.PQgetvalue(r, i, c), lib.PQgetlength(r, i, c)));
         }
         rows.push_back(std::move(row));
     }
-    PQclear(r);
+    lib.PQclear(r);
     return rows;
 }
 
 void PgConnection::execScript(const char* sql) {
     if (!conn_) throw Failure(masterFailure, QStringLiteral("The brand master is not connected"), kSource);
-    PGresult* r = PQexec(conn_, sql);
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    PGresult* r = pq().PQexec(conn_, sql);
+    const ExecStatusType status = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const char* state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const bool refused = state && qstrcmp(state, "42501") == 0;
-        const QString why = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : clientMessage(conn_);
-        if (r) PQclear(r);
+        const QString why = r ? QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed() : clientMessage(conn_);
+        if (r) pq().PQclear(r);
         throw Failure(refused ? masterRefusedFailure : masterFailure,
                       QStringLiteral("The brand master refuses a statement: %1").arg(why), kSource);
     }
-    PQclear(r);
+    pq().PQclear(r);
 }
 
-int PgConnection::socket() const { return conn_ ? PQsocket(conn_) : -1; }
+int PgConnection::socket() const { return conn_ ? pq().PQsocket(conn_) : -1; }
 
-bool PgConnection::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool PgConnection::ok() const { return conn_ && pq().PQstatus(conn_) == CONNECTION_OK; }
 
 QStringList PgConnection::takeNotifications(const QString& channel) {
     QStringList payloads;
     if (!conn_) return payloads;
-    PQconsumeInput(conn_);
-    while (PGnotify* n = PQnotifies(conn_)) {
+    pq().PQconsumeInput(conn_);
+    while (PGnotify* n = pq().PQnotifies(conn_)) {
         if (QString::fromUtf8(n->relname) == channel) payloads << QString::fromUtf8(n->extra);
-        PQfreemem(n);
+        pq().PQfreemem(n);
     }
     return payloads;
 }
 
 QString PgConnection::server() const {
     if (!conn_) return {};
-    return QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(conn_)), QString::fromUtf8(PQport(conn_)));
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(pq().PQhost(conn_)), QString::fromUtf8(pq().PQport(conn_)));
 }
 
-bool PgConnection::tls() const { return conn_ && PQsslInUse(conn_) != 0; }
+bool PgConnection::tls() const { return conn_ && pq().PQsslInUse(conn_) != 0; }
 
 }  // namespace brand_master
