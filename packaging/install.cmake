@@ -15,8 +15,11 @@
 
 # The programs find Tessaro.so in the library folder of their prefix, wherever it is installed.
 file(RELATIVE_PATH tessaro_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(tessaro-panel tessaro-admin tessaro-gallery PROPERTIES
+set_target_properties(tessaro-panel tessaro-gallery PROPERTIES
                       INSTALL_RPATH "$ORIGIN/${tessaro_bin_to_lib}")
+# tessaro-admin links no Tessaro.so: no search path of its own, which would cost each of its
+# libraries a dozen failed look-ups at every start (and, padded in the build tree, the
+# current folder's).
 install(TARGETS tessaro-panel tessaro-admin tessaro-gallery
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 # The simulator carries the layers it needs inside it and links no Tessaro.so.

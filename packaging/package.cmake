@@ -69,7 +69,9 @@ tessaro-line-check, which checks a live line against the line contract.")
 # The platform plugins that the unit and docs/panel.md name, by the Debian 12 package that
 # brings each: eglfs (with its KMS back ends) in libqt6opengl6, vnc in qt6-qpa-plugins; linuxfb
 # (and offscreen, xcb) come with libqt6gui6, a dependency through dpkg-shlibdeps.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins")
+# PostgreSQL's client library for the brand master, which the programs load on first use
+# (outside/brandmaster/libpq_library) rather than link, so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins, libpq5")
 # A broker for the plant link and the line simulator.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "mosquitto, tessaro-dev, tessaro-designer-plugin")
 # The shlibs file of Tessaro.so.1 (and with it the ldconfig trigger): a package built against

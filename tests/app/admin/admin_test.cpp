@@ -86,6 +86,28 @@ TEST_F(Admin, HelpExplainsTheCommands) {
     }
 }
 
+// PostgreSQL's client library (and the twenty-odd libraries it brings) loads only when a
+// command talks to a configured brand master: the dynamic loader's own record of the files it
+// loaded (LD_DEBUG=files) says which.
+TEST_F(Admin, TheBrandMastersClientLibraryLoadsOnlyForTheMaster) {
+    const auto loadsLibPq = [this](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(TESSARO_ADMIN), QStringList{"--root=" + file("root")} + arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.readAllStandardError().contains("file=libpq.so.5");
+    };
+    EXPECT_FALSE(loadsLibPq({"--version"}));
+    EXPECT_FALSE(loadsLibPq({"ini", "get", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer"}));
+    EXPECT_FALSE(loadsLibPq({"master", "status"}));  // no master configured
+    // A master on a loopback port where no server listens: the library loads, the connection fails.
+    write("root/Parameter/PlantLink.ini", "[BrandMaster]\r\nHosts=127.0.0.1:1\r\nSslMode=disable\r\n");
+    EXPECT_TRUE(loadsLibPq({"master", "status"}));
+    EXPECT_FALSE(loadsLibPq({"ini", "get", "Parameter\\Program.ini", "Project", "ManualDowntimeTimer"}));
+}
+
 class AdminWrongCall : public Admin, public ::testing::WithParamInterface<std::vector<const char*>> {};
 
 TEST_P(AdminWrongCall, ExitsWith2AndAUsageLine) {
