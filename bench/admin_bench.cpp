@@ -2,7 +2,8 @@
 // doing the same job its own way (the peer) and a bare program started and ended (/bin/true,
 // the least any command costs), on a copy of the built sample installation whose brand table
 // holds 100, 1,000 or 10,000 brands:
-//   - AdminStart: --version; peer: sqlite3 --version;
+//   - AdminStart: --version; peer: sqlite3 --version; and an empty Qt Core program on the same
+//     libraries (bench/empty_core_program.cpp), which tells the start's part that is Qt's own;
 //   - AdminExport: brands export FILE.csv --force; peer: sqlite3 printing the four columns of
 //     the table, ";"-separated with a header, into a file;
 //   - AdminImport (1, 10 and 100 brands: the list holds 100, and the tool refuses a larger
@@ -76,6 +77,11 @@ void BM_Sqlite3Start(benchmark::State& state) {
     for (auto _ : state) check(state, runProgram(sqlite3, {"--version"}), "sqlite3 failed");
 }
 BENCHMARK(BM_Sqlite3Start)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyCoreProgramStart(benchmark::State& state) {
+    for (auto _ : state) check(state, runProgram(TESSARO_EMPTY_CORE_PROGRAM, {}), "the empty Qt Core program failed");
+}
+BENCHMARK(BM_EmptyCoreProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareStart(benchmark::State& state) {
     for (auto _ : state) check(state, runProgram("/bin/true", {}), "/bin/true failed");

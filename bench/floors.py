@@ -95,6 +95,8 @@ ROWS += [
     Row("admin_bench", "BM_AdminStart/real_time", "BM_BareStart/real_time", 2.0,
         "tessaro-admin start and exit (--version)", "a bare program started and ended (/bin/true)",
         "BM_Sqlite3Start/real_time", "the sqlite3 program (--version)", goal_of="peer"),
+    Row("admin_bench", "BM_AdminStart/real_time", "BM_EmptyCoreProgramStart/real_time", None,
+        "… against an empty Qt Core program", "an empty QCoreApplication on the same libraries, started and ended"),
     Row("panel_bench", "BM_PanelFirstFrame/real_time", "BM_BareStart/real_time", 1.5,
         "tessaro-panel start to the first painted frame", "a bare program started and ended (/bin/true)",
         "BM_EmptyWindowFirstFrame/real_time", "an empty Qt Widgets window's start to its first frame", goal_of="peer"),
