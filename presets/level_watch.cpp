@@ -20,7 +20,7 @@
 using namespace page_layout;
 
 void Tessaro::levelWatch() {
-    Procedure p{"levelWatch"};
+    Procedure p{QStringLiteral("levelWatch")};
     // A level that fails to read at a tick (the server is away: the refresh reports that)
     // changes nothing here; a touch reads it afresh and fails closed.
     const int16_t before = PasswortStufe;

@@ -250,7 +250,7 @@ void Tessaro::UserControl_Resize() {
 }
 
 void Tessaro::TimerZyklus_Timer() {
-    Procedure p{"TimerZyklus_Timer"};
+    Procedure p{QStringLiteral("TimerZyklus_Timer")};
     p([&] { levelWatch(); });
     p([&] { WerteLesen(true); });
     p([&] { showLineCurrency(*this); });

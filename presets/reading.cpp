@@ -30,7 +30,7 @@ void Tessaro::normalKeysTenAndEleven(const std::function<void(const std::functio
 }
 
 void Tessaro::WerteLesen(bool NurLesen) {
-    Procedure p{"WerteLesen"};
+    Procedure p{QStringLiteral("WerteLesen")};
 
     if (!NurLesen) {
         // Every change that was not written is dropped; keys 10 and 11 get their normal meaning.
@@ -50,11 +50,9 @@ void Tessaro::WerteLesen(bool NurLesen) {
         } else if (i == 7) {
             // The timer lives in the panel's INI file; a missing file, section or key reads as
             // empty text without a message, and so does every 500 ms.
+            static const QString programIni = QString::fromLatin1(kProgramIni);
             QString s;
-            p([&] {
-                s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"),
-                                  QString::fromLatin1(kProgramIni), true, false);
-            });
+            p([&] { s = LoadIniString(QStringLiteral("Project"), QStringLiteral("ManualDowntimeTimer"), programIni, true, false); });
             // The field repaints only when the value changed. Its bound variable is written by
             // the full refresh, and by the cyclic one only when the value changed or its last
             // write failed: a broker would carry the same value every 500 ms for nothing.

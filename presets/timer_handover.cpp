@@ -22,10 +22,12 @@ const QString kObjectName = QStringLiteral("TimerHandover");
 enum class Report { Value, None, Unreachable };
 
 // What a machine reports for its timer: a value, nothing (the line knows no such variable, or
-// it is empty), or no answer at all (the server or the link is down).
-Report readReport(const QString& variable, Variant& value) {
+// it is empty), or no answer at all (the server or the link is down). `access` is the shared
+// variable access, looked up on the first read of a refresh.
+Report readReport(VariableAccess*& access, const QString& variable, Variant& value) {
     try {
-        value = sharedVariableAccess().ReadVariable(variable);
+        if (!access) access = &sharedVariableAccess();
+        value = access->ReadVariable(variable);
     } catch (const Failure& f) {
         return f.number() == ServerError::unknownVariable ? Report::None : Report::Unreachable;
     } catch (...) {
@@ -76,6 +78,9 @@ Variant timerInTypeOf(const Variant& value, const Variant& reported) {
 }
 
 bool sameTimer(const Variant& a, const Variant& b) {
+    // Equal values of one kind have the same text: a machine that reports what it reported
+    // before costs no text every 500 ms.
+    if (a == b) return true;
     const QString x = textOf(a), y = textOf(b);
     if (x == y) return true;  // the same text is the same number: no parse every 500 ms
     if (isNumericText(x) && isNumericText(y)) return x.toDouble() == y.toDouble();
@@ -99,11 +104,21 @@ void TimerHandover::sent(int machine, const Variant& value) { machines_[machine]
 
 void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
     const TessaroState& s = page.state();
+    // The field's value, read once for all machines when the first one needs it.
+    Variant panel;
+    bool panelRead = false;
+    VariableAccess* access = nullptr;
     for (int n = 1; n <= s.MaschinenAnzahl; ++n) {
         // Designations exist for machines 1 to 5: a machine above 5 fails here, on every call.
-        QString variable;
-        if (!p([&] { variable = ProcessVariable::manualDowntimeTimer(s.MaschinenBez(n)); })) continue;
+        const QString* designation = nullptr;
+        if (!p([&] { designation = &s.MaschinenBez(n); })) continue;
         Machine& m = machines_[n];
+        // The variable's name is made again only when the machine's designation changed.
+        if (m.variable.isEmpty() || m.designation != *designation) {
+            m.designation = *designation;
+            m.variable = ProcessVariable::manualDowntimeTimer(m.designation);
+        }
+        const QString& variable = m.variable;
         std::optional<MachineRun> run;
         silently([&] { run = runOf(s.MaschinenBez(n)); });
         // A machine side that is away takes nothing; its return is a restart.
@@ -115,7 +130,7 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
         m.run = run;
 
         Variant reported;
-        const Report report = readReport(variable, reported);
+        const Report report = readReport(access, variable, reported);
         if (report == Report::Unreachable) {
             // Nothing is known now; a command would not arrive either. The link's return
             // hands the timer over.
@@ -129,7 +144,10 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
             continue;
         }
         const bool firstValue = !m.known;
-        const Variant panel = page.SollwertZahl(7)->Value();
+        if (!panelRead) {
+            panel = page.SollwertZahl(7)->Value();
+            panelRead = true;
+        }
         // The machine reports what the page sent it: its own value, not a change from the line.
         const bool echo = m.expected && sameTimer(reported, *m.expected);
         if (echo) m.expected.reset();
@@ -137,11 +155,12 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
             if (!sameTimer(reported, panel)) handOver(page, p, n, variable, reported, true);
         } else if (!firstValue && !echo && !sameTimer(reported, m.value) && !sameTimer(reported, panel)) {
             takeOver(page, p, n, variable, reported);
+            panelRead = false;  // the field shows the line's value now
         }
         m.pending = false;
         m.noValueHanded = false;
         m.known = true;
-        m.value = reported;
+        if (!(m.value == reported)) m.value = std::move(reported);
     }
 }
 

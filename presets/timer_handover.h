@@ -76,6 +76,8 @@ private:
     explicit TimerHandover(Tessaro& page);
 
     struct Machine {
+        QString designation;         // the designation its variable was named for
+        QString variable;            // its timer's variable
         bool known = false;          // a value was read at the last refresh
         Variant value;               // what it reported then
         std::optional<Variant> expected;  // what the page sent it and it has not reported yet

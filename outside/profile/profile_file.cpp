@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,42 @@ QString unquote(const QString& value) {
     return value;
 }
 
+// The last answers this thread got from kept copies, by the names exactly as asked: the cyclic
+// refresh asks the same key of the same settled file every 500 ms, and an answer stands as
+// long as the kept copy (with its index) that gave it. An answer names its index by address
+// and holds it weakly: an index that is gone (the file changed) answers nothing, and a new one
+// at the same address is not the old one while the old one's weak reference has expired.
+class KeptAnswers {
+public:
+    const std::optional<QString>* find(const FileDerived& index, const QString& section, const QString& key) const {
+        for (const Answer& a : answers_) {
+            if (a.index == index.get() && !a.alive.expired() && a.section == section && a.key == key) return &a.value;
+        }
+        return nullptr;
+    }
+    void keep(const FileDerived& index, const QString& section, const QString& key, const std::optional<QString>& value) {
+        Answer& a = answers_[next_];
+        next_ = (next_ + 1) % answers_.size();
+        a = Answer{index.get(), index, section, key, value};
+    }
+
+private:
+    struct Answer {
+        const void* index = nullptr;
+        std::weak_ptr<const void> alive;
+        QString section;
+        QString key;
+        std::optional<QString> value;
+    };
+    std::array<Answer, 8> answers_;
+    std::size_t next_ = 0;
+};
+
+KeptAnswers& keptAnswers() {
+    thread_local KeptAnswers answers;
+    return answers;
+}
+
 bool endsWithLineEnd(const QByteArray& bytes) {
     return bytes.isEmpty() || bytes == "\xEF\xBB\xBF" || bytes.endsWith('\r') || bytes.endsWith('\n');
 }
@@ -133,15 +170,20 @@ uint32_t GetPrivateProfileString(const QString& section, const QString& key, con
         // A kept copy gets its index on its first read; bytes that are not kept are read line
         // by line.
         if (!derived) derived = derivedFrom(fileName, bytes, [&] { return FileDerived(std::make_shared<const ProfileIndex>(bytes)); });
-        const auto index = std::static_pointer_cast<const ProfileIndex>(derived);
-        std::optional<QString> value;
-        std::optional<Range> at;
-        if (index && index->find(section, key, at)) {
-            if (at) value = decoded(bytes, *at);
+        if (const std::optional<QString>* answer = derived ? keptAnswers().find(derived, section, key) : nullptr) {
+            result = *answer;
         } else {
-            value = findValue(bytes, Name(section), Name(key));
+            const auto index = std::static_pointer_cast<const ProfileIndex>(derived);
+            std::optional<QString> value;
+            std::optional<Range> at;
+            if (index && index->find(section, key, at)) {
+                if (at) value = decoded(bytes, *at);
+            } else {
+                value = findValue(bytes, Name(section), Name(key));
+            }
+            if (value) result = unquote(*value);
+            if (derived) keptAnswers().keep(derived, section, key, result);
         }
-        if (value) result = unquote(*value);
     }
     if (!result) {
         qsizetype kept = defaultValue.size();
