@@ -105,8 +105,11 @@ void TimerHandover::sent(int machine, const Variant& value) { machines_[machine]
 void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
     const TessaroState& s = page.state();
     // The field's value, read once for all machines when the first one needs it.
-    Variant panel;
-    bool panelRead = false;
+    std::optional<Variant> field;
+    const auto panel = [&]() -> const Variant& {
+        if (!field) field = page.SollwertZahl(7)->Value();
+        return *field;
+    };
     VariableAccess* access = nullptr;
     for (int n = 1; n <= s.MaschinenAnzahl; ++n) {
         // Designations exist for machines 1 to 5: a machine above 5 fails here, on every call.
@@ -144,23 +147,22 @@ void TimerHandover::refresh(Tessaro& page, const Procedure& p) {
             continue;
         }
         const bool firstValue = !m.known;
-        if (!panelRead) {
-            panel = page.SollwertZahl(7)->Value();
-            panelRead = true;
-        }
+        // The same value of the same kind as at the last refresh, the usual case.
+        const bool unchanged = !firstValue && reported == m.value;
         // The machine reports what the page sent it: its own value, not a change from the line.
         const bool echo = m.expected && sameTimer(reported, *m.expected);
         if (echo) m.expected.reset();
         if (m.pending || restarted || (firstValue && m.noValueHanded)) {
-            if (!sameTimer(reported, panel)) handOver(page, p, n, variable, reported, true);
-        } else if (!firstValue && !echo && !sameTimer(reported, m.value) && !sameTimer(reported, panel)) {
+            if (!sameTimer(reported, panel())) handOver(page, p, n, variable, reported, true);
+        } else if (!firstValue && !echo && !unchanged && !sameTimer(reported, m.value) &&
+                   !sameTimer(reported, panel())) {
             takeOver(page, p, n, variable, reported);
-            panelRead = false;  // the field shows the line's value now
+            field.reset();  // the field shows the line's value now
         }
         m.pending = false;
         m.noValueHanded = false;
         m.known = true;
-        if (!(m.value == reported)) m.value = std::move(reported);
+        if (!unchanged) m.value = std::move(reported);
     }
 }
 

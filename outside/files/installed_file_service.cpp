@@ -121,13 +121,14 @@ private:
         // A name that needed matching last time skips its exact spelling. When every folder of
         // its resolution had a kept listing, the result stands while one stat of each folder
         // shows the same stamp: an entry added, removed or renamed in any of them changes it.
-        auto before = matched_.find(name);
+        const Direct* direct = sameAsLast(root, name);
+        auto before = direct ? matched_.end() : matched_.find(name);
         if (before != matched_.end()) {
             if (before->root == root && !before->folders.empty() &&
                 std::all_of(before->folders.begin(), before->folders.end(), unchanged)) {
                 return before->path;
             }
-        } else if (const Direct* direct = directOf(root, name)) {
+        } else if (direct || (direct = directOf(root, name))) {
             struct stat info {};
             if (::stat(direct->native.constData(), &info) == 0) {
                 if constexpr (!std::is_same_v<Seen, std::nullptr_t>) seen(info);
@@ -163,6 +164,7 @@ private:
             if (matched_.size() >= keptNames && !matched_.contains(name)) matched_.clear();
             if (!allKept) folders.clear();
             matched_.insert(name, Resolution{root, std::move(folders), path});
+            forgetLast();  // the name, or the last one, may need its matching now
         }
         return path;
     }
@@ -182,9 +184,25 @@ private:
             if (direct_.size() >= keptNames && it == direct_.end()) direct_.clear();
             QString full = directName(root, name);
             QByteArray native = QFile::encodeName(full);
+            forgetLast();
             it = direct_.insert(name, Direct{root, std::move(full), std::move(native)});
         }
-        return &*it;
+        last_ = &*it;
+        lastName_ = name;
+        return last_;
+    }
+
+    // The entry of the name that took its exact spelling last, when the caller passes that very
+    // string again (its characters at the same place; the held copy keeps them there) under the
+    // same root: the cyclic refresh resolves its file every 500 ms, and this spares it the two
+    // hash look-ups of the name. Forgotten when a name is matched or an entry is added.
+    const Direct* sameAsLast(const QString& root, const QString& name) const {
+        if (!last_ || name.constData() != lastName_.constData() || name.size() != lastName_.size()) return nullptr;
+        return last_->root == root ? last_ : nullptr;
+    }
+    void forgetLast() {
+        last_ = nullptr;
+        lastName_.clear();
     }
 
     // The last resolution of a name that matched another letter case: the folders it listed,
@@ -198,6 +216,8 @@ private:
     FolderListings listings_;
     QHash<QString, Resolution> matched_;
     QHash<QString, Direct> direct_;
+    const Direct* last_ = nullptr;
+    QString lastName_;
 };
 
 }  // namespace
