@@ -2,10 +2,12 @@
 // The outside components of the Tessaro library, for a host application that sets its own
 // (installed as <prefix>/include/Tessaro/TessaroComponents.h).
 //
-// The library creates each component on first use through one registry of factories; set the
-// ones you replace before the first control is created:
+// Everything these headers declare is in the namespace tessaro, so that a host's own Variant,
+// Event or Failure does not collide with the library's. The library creates each component on
+// first use through one registry of factories; set the ones you replace before the first
+// control is created:
 //
-//   ComponentFactories& f = componentFactories();
+//   tessaro::ComponentFactories& f = tessaro::componentFactories();
 //   f.errorDisplay   = [] { return std::make_unique<MyErrorDisplay>(); };  // ErrorDisplay
 //   f.fileService    = [] { return std::make_unique<MyFileService>(); };   // FileService
 //   f.variableAccess = [] { return std::make_unique<MyVariables>(); };     // VariableAccess

@@ -4,9 +4,9 @@
 // The topic scheme and the payload are in docs/plant-link.md, the settings in
 // docs/processdata.md, the use from a host in docs/integration.md.
 //
-//   setInstallationRoot(root);  // the settings are the installation's Parameter\PlantLink.ini
+//   tessaro::setInstallationRoot(root);  // the settings are the installation's Parameter\PlantLink.ini
 //   QStringList problems;
-//   const bool linked = installPlantLink(QStringLiteral("mqtt://broker:1883/plant/line1"), problems);
+//   const bool linked = tessaro::installPlantLink(QStringLiteral("mqtt://broker:1883/plant/line1"), problems);
 //   for (const QString& problem : problems) ...;  // tell the operator or the log
 //   if (!linked) ...;                              // the embedded server stays in place
 //
@@ -21,6 +21,8 @@
 #include <QStringList>
 
 #include <functional>
+
+namespace tessaro {
 
 struct PlantLinkOptions {
     // Receives each report of the running link (the link lost or back, a payload refused, a
@@ -47,3 +49,5 @@ struct PlantLinkOptions {
 // wrong (a bad number, a bad root) are added to `problems` too, one sentence each, and their
 // defaults apply.
 bool installPlantLink(const QString& address, QStringList& problems, const PlantLinkOptions& options = {});
+
+}  // namespace tessaro

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-bool installPlantLink(const QString& address, QStringList& problems, const PlantLinkOptions& options) {
+bool tessaro::installPlantLink(const QString& address, QStringList& problems, const PlantLinkOptions& options) {
     // The address first: a bad one installs nothing, whatever the settings file says.
     plant_link::LinkSettings settings;
     QString why;

@@ -20,7 +20,7 @@
 #include <memory>
 #include <utility>
 
-class ErrorDisplay;
+namespace tessaro { class ErrorDisplay; }
 
 // The module-wide state behind ErrMessage: the display component and the reports made to it.
 // FehlerZaehler is 0 exactly while no component is held.

@@ -54,20 +54,20 @@ T& createOnce(std::unique_ptr<T>& slot, const Factory& factory) {
 
 }  // namespace
 
-ComponentFactories& componentFactories() {
+ComponentFactories& tessaro::componentFactories() {
     static ComponentFactories instance = defaults();
     return instance;
 }
 
-void restoreDefaultComponents() {
+void tessaro::restoreDefaultComponents() {
     releaseSharedComponents();
     componentFactories() = defaults();
     setLineParties(nullptr);
 }
 
-FileService& sharedFileService() { return createOnce(fileServiceSlot(), componentFactories().fileService); }
+FileService& tessaro::sharedFileService() { return createOnce(fileServiceSlot(), componentFactories().fileService); }
 
-QString resolvedInstallationName(const QString& name, const std::function<void(const QString&)>& problem) {
+QString tessaro::resolvedInstallationName(const QString& name, const std::function<void(const QString&)>& problem) {
     if (name.isEmpty()) return {};
     try {
         return sharedFileService().ResolveFileName(name);
@@ -77,11 +77,11 @@ QString resolvedInstallationName(const QString& name, const std::function<void(c
     }
 }
 
-VariableAccess& sharedVariableAccess() {
+VariableAccess& tessaro::sharedVariableAccess() {
     return createOnce(variableAccessSlot(), componentFactories().variableAccess);
 }
 
-void releaseSharedComponents() {
+void tessaro::releaseSharedComponents() {
     fileServiceSlot().reset();
     variableAccessSlot().reset();
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace tessaro {
+
 class ErrorDisplay;
 class FileService;
 class VariableAccess;
@@ -41,3 +43,5 @@ QString resolvedInstallationName(const QString& name, const std::function<void(c
 VariableAccess& sharedVariableAccess();
 // Drops the shared instances, so that the next use creates them anew (tests, a new root).
 void releaseSharedComponents();
+
+}  // namespace tessaro

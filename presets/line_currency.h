@@ -11,7 +11,7 @@
 // is shown in WerteSchreiben's box with the machines that are not current and since when, in
 // the panel's language.
 class Tessaro;
-class Failure;
+namespace tessaro { class Failure; }
 class QString;
 
 #include <cstdint>

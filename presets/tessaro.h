@@ -52,7 +52,7 @@ class Procedure;
 class IniEingabe;
 class Schalter;
 class Selection;
-class StaticVantic;
+namespace tessaro { class StaticVantic; }
 class Tastatur;
 class VWSIndex;
 class VWSKey;

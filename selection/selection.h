@@ -28,7 +28,7 @@
 #include <QString>
 #include <cstdint>
 
-class Variant;
+namespace tessaro { class Variant; }
 class VWSIndex;
 class PictureButton;
 class PictureBox;

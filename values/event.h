@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+namespace tessaro {
+
 template <typename... Args>
 class Event {
 public:
@@ -21,3 +23,5 @@ public:
 private:
     Handler handler_;
 };
+
+}  // namespace tessaro

@@ -22,7 +22,7 @@ Failure Failure::noSuchMember() {
 Failure Failure::invalidPicture() { return {481, QStringLiteral("Invalid picture")}; }
 Failure Failure::fileNotFound() { return {53, QStringLiteral("File not found")}; }
 
-QString runtimeSource() {
+QString tessaro::runtimeSource() {
     static const QString name = libraryBaseName();
     return name;
 }

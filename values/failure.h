@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+namespace tessaro {
+
 class Failure : public std::exception {
 public:
     Failure(int32_t number, QString description, QString source = {});
@@ -44,3 +46,5 @@ private:
 // The source named by faults of the library's own code: the library's base name (see
 // libraryBaseName), as the runtime names the project that raised an error.
 QString runtimeSource();
+
+}  // namespace tessaro

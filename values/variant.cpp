@@ -44,7 +44,7 @@ QString numberText(double value, int digits) {
 
 }  // namespace
 
-double roundHalfEven(double value) { return std::nearbyint(value); }  // default mode: to even
+double tessaro::roundHalfEven(double value) { return std::nearbyint(value); }  // default mode: to even
 
 int16_t toIntegerChecked(long long value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
@@ -241,7 +241,7 @@ bool VariantArray::operator==(const VariantArray& other) const {
     return bounds_ == other.bounds_ && items_ == other.items_;
 }
 
-bool isNumericText(const QString& text) {
+bool tessaro::isNumericText(const QString& text) {
     // The same test as parseNumber's pattern, scanned by hand: the cyclic refresh asks it of
     // the timer's text every 500 ms, and a regular expression match costs more than the rest
     // of the look-up. Blanks and digits are ASCII ones, as the pattern's \s and \d take them.
@@ -283,7 +283,7 @@ bool isNumericText(const QString& text) {
     return ok && std::isfinite(value);
 }
 
-QString Str(const Variant& number) {
+QString tessaro::Str(const Variant& number) {
     if (!number.isNumeric()) {
         // Str of numeric text converts it first; anything else is a type mismatch.
         if (number.kind() != Variant::Kind::String) throw Failure::typeMismatch();

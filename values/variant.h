@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace tessaro {
+
 class VariantArray;
 
 class Variant {
@@ -107,3 +109,5 @@ bool isNumericText(const QString& text);
 QString Str(const Variant& number);
 // Rounds half to even, as the runtime's integer conversions do.
 double roundHalfEven(double value);
+
+}  // namespace tessaro

@@ -33,7 +33,7 @@
 #include <optional>
 
 struct mosquitto;
-class EmbeddedServer;
+namespace tessaro { class EmbeddedServer; }
 
 class LineMachine {
 public:

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-class ErrorDisplay;
+namespace tessaro { class ErrorDisplay; }
 
 std::unique_ptr<ErrorDisplay> makeConsoleErrorDisplay();
 void showConsoleMessage(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 // The built sample installation as the bench's installation, as a panel at 1280 pixels has it.
-class EmbeddedServer;
+namespace tessaro { class EmbeddedServer; }
 
 // The library's module-wide state back to a freshly loaded one, the sample installation
 // (TESSARO_SAMPLE_DIR) as the installation root, the embedded process-data server emptied and

@@ -51,7 +51,7 @@ inline int parseOptions(int argc, char** argv, const char* program, Options& opt
 }
 
 // The host's error display: each report of the library becomes one line on standard error.
-class PrintingErrorDisplay : public ErrorDisplay {
+class PrintingErrorDisplay : public tessaro::ErrorDisplay {
 public:
     void ErrMessage(double& Nummer, QString& Beschreibung, QString& Quelle, QString& Prozedur, bool) override {
         std::fprintf(stderr, "error %g in %s: %s (%s)\n", Nummer, qUtf8Printable(Prozedur),
@@ -66,7 +66,7 @@ struct ComponentsHold {
     ComponentsHold() = default;
     ComponentsHold(const ComponentsHold&) = delete;
     ComponentsHold& operator=(const ComponentsHold&) = delete;
-    ~ComponentsHold() { restoreDefaultComponents(); }
+    ~ComponentsHold() { tessaro::restoreDefaultComponents(); }
 };
 
 // The host's own components in the library's registry, and the machine: set before the first
@@ -75,19 +75,19 @@ struct ComponentsHold {
 // else the simulated machine of the embedded server. Returns the exit status to end with (2 a
 // link address that is none), or -1 to go on.
 inline int setUpComponents(const char* program, const Options& options) {
-    ComponentFactories& components = componentFactories();
+    tessaro::ComponentFactories& components = tessaro::componentFactories();
     components.errorDisplay = [] { return std::make_unique<PrintingErrorDisplay>(); };
     components.messageBox = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qUtf8Printable(text)); };
-    setInstallationRoot(options.root);
+    tessaro::setInstallationRoot(options.root);
     if (!options.link.isEmpty()) {
         // A broker that is down is no reason to stop: the link keeps trying, and the page shows
         // the line once it is back. Settings the file gets wrong are said and left at defaults.
         QStringList problems;
-        PlantLinkOptions link;
+        tessaro::PlantLinkOptions link;
         link.reported = [program](const QString& report) {
             std::fprintf(stderr, "%s: plant link: %s\n", program, qUtf8Printable(report));
         };
-        const bool linked = installPlantLink(options.link, problems, link);
+        const bool linked = tessaro::installPlantLink(options.link, problems, link);
         for (const QString& problem : problems) {
             std::fprintf(stderr, "%s: %s%s\n", program, linked ? "" : "--link: ", qUtf8Printable(problem));
         }
@@ -95,8 +95,9 @@ inline int setUpComponents(const char* program, const Options& options) {
     }
     // The embedded server is the default variable access and data link.
     try {
-        embeddedServer().seedFromFile(sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Simulation.seed")));
-    } catch (const Failure& failure) {
+        const QString seed = tessaro::sharedFileService().ResolveFileName(QStringLiteral("Parameter\\Simulation.seed"));
+        tessaro::embeddedServer().seedFromFile(seed);
+    } catch (const tessaro::Failure& failure) {
         std::fprintf(stderr, "%s: no seed: %s\n", program, failure.what());
     }
     return -1;

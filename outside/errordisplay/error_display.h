@@ -2,6 +2,8 @@
 // The panel's error display component: it receives every report of the library.
 #include <QString>
 
+namespace tessaro {
+
 class ErrorDisplay {
 public:
     virtual ~ErrorDisplay() = default;
@@ -11,3 +13,5 @@ public:
     // "CloseMe": the last control of a series ends; the display may close.
     virtual void CloseMe() = 0;
 };
+
+}  // namespace tessaro

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-class ErrorDisplay;
+namespace tessaro { class ErrorDisplay; }
 class QWidget;
 
 // Where the error display goes on the screen: the window it belongs to (it stays above that

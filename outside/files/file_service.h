@@ -5,6 +5,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace tessaro {
+
 // A resolved name, and what one stat said of that very file when the service looked at it in
 // resolving the name (none when it did not): a caller that reads the file at once checks its
 // kept copy against this stat instead of making one of its own.
@@ -23,3 +25,5 @@ public:
     // Whether operator input is allowed on this panel at all.
     virtual bool InputAllowed() = 0;
 };
+
+}  // namespace tessaro

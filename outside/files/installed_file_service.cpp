@@ -222,16 +222,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileService> makeInstalledFileService() { return std::make_unique<InstalledFileService>(); }
+std::unique_ptr<FileService> tessaro::makeInstalledFileService() { return std::make_unique<InstalledFileService>(); }
 
-void setInstallationRoot(const QString& folder) {
+void tessaro::setInstallationRoot(const QString& folder) {
     // Kept absolute, so that every resolved name can be opened directly whatever the working
     // folder becomes later.
     settings().root = folder.isEmpty() ? QString() : QDir(QDir::fromNativeSeparators(folder)).absolutePath();
 }
 
-QString installationRoot() { return effectiveRoot(); }
+QString tessaro::installationRoot() { return effectiveRoot(); }
 
-void setInputAllowed(bool allowed) { settings().inputAllowed = allowed; }
+void tessaro::setInputAllowed(bool allowed) { settings().inputAllowed = allowed; }
 
-void resetInstalledFileServiceSettings() { settings() = Settings{}; }
+void tessaro::resetInstalledFileServiceSettings() { settings() = Settings{}; }

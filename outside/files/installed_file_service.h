@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+namespace tessaro {
+
 class FileService;
 
 std::unique_ptr<FileService> makeInstalledFileService();
@@ -26,3 +28,5 @@ void setInputAllowed(bool allowed);
 
 // Back to the settings of a freshly loaded library (no root set, input allowed).
 void resetInstalledFileServiceSettings();
+
+}  // namespace tessaro

@@ -11,8 +11,7 @@
 
 #include <memory>
 
-class VariableAccess;
-class StaticVantic;
+namespace tessaro { class VariableAccess; class StaticVantic; }
 
 namespace plant_link {
 

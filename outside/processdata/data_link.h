@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace tessaro {
+
 class StaticVantic {
 public:
     virtual ~StaticVantic() = default;
@@ -20,3 +22,5 @@ public:
     Event<> OnNewData;
     Event<int32_t> OnNewLinkStatus;
 };
+
+}  // namespace tessaro

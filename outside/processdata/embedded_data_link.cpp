@@ -110,7 +110,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StaticVantic> makeEmbeddedDataLink() {
+std::unique_ptr<StaticVantic> tessaro::makeEmbeddedDataLink() {
     EmbeddedServer& server = embeddedServer();
     server.state().requireAvailable();
     return std::make_unique<EmbeddedDataLink>(server);

@@ -206,7 +206,7 @@ int EmbeddedServer::connectedLinks() const {
                                           [](const LinkObserver* l) { return l->connected(); }));
 }
 
-EmbeddedServer& embeddedServer() {
+EmbeddedServer& tessaro::embeddedServer() {
     // Never destroyed: links and variable access objects of static lifetime may outlive any
     // order of static destruction.
     alignas(EmbeddedServer) static unsigned char storage[sizeof(EmbeddedServer)];

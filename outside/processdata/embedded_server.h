@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace tessaro {
+
 class VariableAccess;
 class StaticVantic;
 
@@ -114,3 +116,5 @@ private:
 
 // The server of this process, created on first use.
 EmbeddedServer& embeddedServer();
+
+}  // namespace tessaro

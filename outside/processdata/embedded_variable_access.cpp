@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<VariableAccess> makeEmbeddedVariableAccess() {
+std::unique_ptr<VariableAccess> tessaro::makeEmbeddedVariableAccess() {
     EmbeddedServer& server = embeddedServer();
     server.state().requireAvailable();
     return std::make_unique<EmbeddedVariableAccess>(server);

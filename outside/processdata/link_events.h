@@ -11,7 +11,7 @@
 #include <QObject>
 #include <cstdint>
 
-class StaticVantic;
+namespace tessaro { class StaticVantic; }
 
 class DataLinkEvents {
 public:

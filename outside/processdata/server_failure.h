@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tessaro {
+
 // The server's error numbers: the automation convention for errors of an object's own
 // (vbObjectError + 512 + n, i.e. -2147220992 + n).
 namespace ServerError {
@@ -35,3 +37,5 @@ inline QString serverSource() { return QStringLiteral("ProcessDataServer"); }
 inline Failure serverFailure(int32_t number, const QString& description) {
     return Failure(number, description, serverSource());
 }
+
+}  // namespace tessaro

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+namespace tessaro {
+
 class VariableAccess {
 public:
     virtual ~VariableAccess() = default;
     virtual void WriteVariable(const QString& name, Variant& value) = 0;
     virtual Variant ReadVariable(const QString& name) = 0;
 };
+
+}  // namespace tessaro

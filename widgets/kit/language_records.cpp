@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace language {
+namespace tessaro::language {
 namespace {
 
 // Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); the five unassigned bytes keep
@@ -137,4 +137,4 @@ std::vector<Record> readRecords(const QString& source) {
     return out;
 }
 
-}  // namespace language
+}  // namespace tessaro::language

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace language {
+namespace tessaro::language {
 
 // The file's bytes as text. UTF-8 as the table is written; a byte-order mark of UTF-16 (a
 // spreadsheet's "Unicode text") is read as such. Bytes that are not valid UTF-8 come from a
@@ -28,4 +28,4 @@ struct Record {
 // line keeps its tabs and quotes; the records after it are read as usual.
 std::vector<Record> readRecords(const QString& text);
 
-}  // namespace language
+}  // namespace tessaro::language

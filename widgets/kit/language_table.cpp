@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace language {
+namespace tessaro::language {
 namespace {
 
 const QString kDefaultFile = QStringLiteral("Language\\Texts.txt");
@@ -239,4 +239,4 @@ void reset() {
     notify();
 }
 
-}  // namespace language
+}  // namespace tessaro::language

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace language {
+namespace tessaro::language {
 
 // The relative name of the table file; takes effect at the next load.
 void setTableFile(const QString& relativeName);
@@ -49,4 +49,4 @@ void reload();
 // language, default hook, reported keys forgotten. Listeners stay. For tests.
 void reset();
 
-}  // namespace language
+}  // namespace tessaro::language
