@@ -2,11 +2,13 @@
 // list holds 100: a larger table is reported once per reading and its other rows are left
 // alone), each beside its floor in the same run:
 //   - StartTrue: Start_S with True on a shown control (read the table, preselect the start
-//     brand, place the page, set the ten rows), then the control repainted, so that its rows
-//     are painted; floor: open the file, step through every row of the table, the four
-//     columns of the first 100 taken as texts, the others counted (the path reports the
-//     count of a table larger than the list), close, then ten labels of the rows' size and
-//     font given their texts and painted.
+//     brand, place the page, set the ten rows), then what the start changed painted, as the
+//     event loop paints it next: the ten rows (checked after the timing: the rows, and no
+//     other part of the control). Floor: open the file, step through every row of the table,
+//     the four columns of the first 100 taken as texts, the others counted (the path reports
+//     the count of a table larger than the list), close, then ten labels in the rows' places
+//     with their size, font, colours and text margin given their texts and painted: the same
+//     pixels. Both run on an installation left to settle (see settledInstallation).
 //   - OkEditMode: Ok in edit mode (store the list over the table's rows in one transaction,
 //     its record appended to the change log, then the two events); floor: open, one
 //     transaction of the same updates through one prepared statement that also reads the
@@ -29,16 +31,23 @@
 #include "selection/selection.h"
 #include "common/error_reporting.h"
 #include "common/file_names.h"
+#include "outside/files/installed_file_service.h"
 #include "tests/outside/host/picture_files.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QPalette>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,10 +88,7 @@ void changeBehindTheList(benchmark::State& state, const std::string& file) {
 class Installation {
 public:
     explicit Installation(int rows) {
-        resetCommonState();
-        embeddedServer().setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
-        embeddedServer().setVariable(ProcessVariable::arabisch(), Variant(false));
-        countReports();
+        use();
         for (const char* name : {"Standard/OK_1280.gif", "Standard/ESC_1280.gif", "Standard/F_up_1280.gif",
                                  "Standard/F_down_1280.gif", "Tessaro/Tessaro_Neu_1280.gif",
                                  "Tessaro/Tessaro_Abbruch_1280.gif", "Tessaro/Tessaro_OK_1280.gif"}) {
@@ -104,8 +110,35 @@ public:
         t.commit();
     }
     std::string path() const { return QFile::encodeName(files.path(QStringLiteral("Parameter/Brand.mdb"))).toStdString(); }
+    // Makes this the installation in use, with the panel's state as a start leaves it.
+    void use() const {
+        resetCommonState();
+        setInstallationRoot(files.path(QString()));
+        embeddedServer().setVariable(ProcessVariable::aufloesung(), Variant(int16_t{1280}));
+        embeddedServer().setVariable(ProcessVariable::arabisch(), Variant(false));
+        countReports();
+    }
     TemporaryInstallation files;
 };
+
+// The installations of the start benchmarks, made once for the program and left to settle,
+// as a panel's folders have when an operator opens the list: the file service keeps a
+// folder's listing (for names in another letter case, and names that are not there, such as
+// the brand master's settings) only once the folder's times lie seconds in the past. Without
+// the wait, every start would list the folder afresh, which a running panel does only within
+// seconds of a change to it.
+const Installation& settledInstallation(int rows) {
+    static std::map<int, std::unique_ptr<Installation>> made = [] {
+        std::map<int, std::unique_ptr<Installation>> all;
+        for (int n : {10, 100, 1000}) all.emplace(n, std::make_unique<Installation>(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+        return all;
+    }();
+    const auto found = made.find(rows);
+    if (found == made.end()) std::abort();
+    found->second->use();
+    return *found->second;
+}
 
 // The rows of the list the start chooses: the brand in the middle of the table.
 int chosenOf(int rows) { return rows > 100 ? 60 : (rows + 1) / 2; }
@@ -122,9 +155,21 @@ struct ShownSelection {
     Selection* selection = nullptr;
 };
 
+// Paints what is waiting to be painted in the window now, as the event loop does next.
+void paintWhatChanged() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+// Counts the paints of the widgets it watches.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 void StartTrue(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    Installation install(rows);
+    settledInstallation(rows);
     ShownSelection shown;
     Selection& s = *shown.selection;
     const BenchReports reports;
@@ -132,35 +177,56 @@ void StartTrue(benchmark::State& state) {
     const QString lang = text("Long brand name ", n), kurz = text("B", n), firma = text("Company ", n), code = text("C", n);
     for (auto _ : state) {
         s.Start_S(QString(), lang, kurz, firma, code, true);
-        s.repaint();
+        paintWhatChanged();
     }
     reports.put(state);
+    // Each start painted the ten rows, and nothing of the control beside them.
+    PaintCounter rowPaints, otherPaints;
+    for (int i = 1; i <= 10; ++i) s.Auswahl(i)->installEventFilter(&rowPaints);
+    for (QWidget* w : s.findChildren<QWidget*>()) {
+        if (!dynamic_cast<VWSIndex*>(w) && w->isVisible()) w->installEventFilter(&otherPaints);
+    }
+    s.installEventFilter(&otherPaints);
+    s.Start_S(QString(), lang, kurz, firma, code, true);
+    paintWhatChanged();
     const int expected = rows > 100 ? 100 : rows;
     if (s.state().Anzahl != expected || s.state().Gewaehlt != n || reports.count() != (rows > 100 ? static_cast<int>(state.iterations()) : 0))
         state.SkipWithError("unexpected state");
+    if (rowPaints.paints != 10 || otherPaints.paints != 0) state.SkipWithError("the start did not paint its ten rows alone");
 }
 BENCHMARK(StartTrue)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void StartTrueFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    Installation install(rows);
-    // Ten labels where the control's rows are, with their font and colours.
+    const Installation& install = settledInstallation(rows);
+    // Ten labels where the control's rows are, with their font, colours and text margin, on a
+    // page in the control's place, as the path paints its rows.
     ShownSelection shown;
+    Selection& s = *shown.selection;
     QWidget page(&shown.window);
-    page.setGeometry(shown.selection->geometry());
+    page.setGeometry(s.geometry());
     QLabel* labels[10] = {};
-    const QList<VWSIndex*> rowsShown = shown.selection->findChildren<VWSIndex*>();
-    if (rowsShown.size() < 10) std::abort();
+    const int first = std::max(0, chosenOf(rows) - 1);
+    const int listed = std::min(rows, 100);
+    const int top = std::min(first, std::max(0, listed - 10));
     for (int i = 0; i < 10; ++i) {
+        const VWSIndex* row = s.Auswahl(i + 1);
         labels[i] = new QLabel(&page);
-        labels[i]->setGeometry(QRect(rowsShown[i]->mapTo(shown.selection, QPoint()), rowsShown[i]->size()));
-        labels[i]->setFont(rowsShown[i]->font());
+        labels[i]->setGeometry(QRect(row->mapTo(&s, QPoint()), row->size()));
+        labels[i]->setFont(row->font());
+        labels[i]->setIndent(3);
+        labels[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        labels[i]->setTextFormat(Qt::PlainText);
+        const bool chosen = top + i == first;
+        QPalette colours = labels[i]->palette();
+        colours.setColor(QPalette::Window, chosen ? QColor(0, 0, 0xC0) : QColor(0xC0, 0xC0, 0xC0));
+        colours.setColor(QPalette::WindowText, chosen ? Qt::white : Qt::black);
+        labels[i]->setPalette(colours);
         labels[i]->setAutoFillBackground(true);
     }
-    shown.selection->hide();
+    s.hide();
     page.show();
     QCoreApplication::processEvents();
-    const int first = std::max(0, chosenOf(rows) - 1);
     for (auto _ : state) {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         SQLite::Statement q(db, "SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid");
@@ -178,7 +244,6 @@ void StartTrueFloor(benchmark::State& state) {
             ++read;
         }
         benchmark::DoNotOptimize(total);
-        const int top = std::min(first, std::max(0, read - 10));
         for (int i = 0; i < 10 && top + i < read; ++i) labels[i]->setText(shortNames[top + i]);
         page.repaint();
     }
