@@ -180,6 +180,7 @@ void StartTrue(benchmark::State& state) {
         paintWhatChanged();
     }
     reports.put(state);
+    const int reported = reports.count();
     // Each start painted the ten rows, and nothing of the control beside them.
     PaintCounter rowPaints, otherPaints;
     for (int i = 1; i <= 10; ++i) s.Auswahl(i)->installEventFilter(&rowPaints);
@@ -190,7 +191,7 @@ void StartTrue(benchmark::State& state) {
     s.Start_S(QString(), lang, kurz, firma, code, true);
     paintWhatChanged();
     const int expected = rows > 100 ? 100 : rows;
-    if (s.state().Anzahl != expected || s.state().Gewaehlt != n || reports.count() != (rows > 100 ? static_cast<int>(state.iterations()) : 0))
+    if (s.state().Anzahl != expected || s.state().Gewaehlt != n || reported != (rows > 100 ? static_cast<int>(state.iterations()) : 0))
         state.SkipWithError("unexpected state");
     if (rowPaints.paints != 10 || otherPaints.paints != 0) state.SkipWithError("the start did not paint its ten rows alone");
 }
