@@ -6,9 +6,10 @@
 //     event loop paints it next: the ten rows (checked after the timing: the rows, and no
 //     other part of the control). Floor: open the file, step through every row of the table,
 //     the four columns of the first 100 taken as texts, the others counted (the path reports
-//     the count of a table larger than the list), close, then ten labels in the rows' places
-//     with their size, font, colours and text margin given their texts and painted: the same
-//     pixels. Both run on an installation left to settle (see settledInstallation).
+//     the count of a table larger than the list), close, then the ten rows' pixels painted
+//     once by one widget in their place (checked after the timing: one paint, and the pixels
+//     equal to the control's rows). Both run on an installation left to settle (see
+//     settledInstallation).
 //   - OkEditMode: Ok in edit mode (store the list over the table's rows in one transaction,
 //     its record appended to the change log, then the two events); floor: open, one
 //     transaction of the same updates through one prepared statement that also reads the
@@ -37,8 +38,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
-#include <QPalette>
+#include <QTransform>
+#include <QTextOption>
+#include <QStaticText>
+#include <QPainter>
+#include <QImage>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
@@ -197,38 +201,83 @@ void StartTrue(benchmark::State& state) {
 }
 BENCHMARK(StartTrue)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The floor's painting: the ten rows' pixels painted once, by one widget in their place with
+// one painter: each row's back colour filled and its text drawn from a layout kept until the
+// text changes, as a list row's would be at least.
+class TenRowsPainted : public QWidget {
+public:
+    struct Row {
+        QRect place;  // in this widget
+        QColor back, ink;
+        QString text;
+        QStaticText layout;
+    };
+    TenRowsPainted(QWidget* parent, QFont font) : QWidget(parent), font_(std::move(font)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    Row rows[10];
+    void setText(int i, const QString& text) {
+        Row& r = rows[i];
+        if (r.text != text || r.layout.text().isNull()) {
+            r.text = text;
+            // Left-aligned plain text in one line, its width the row's less a margin of 3 pixels
+            // each side: the options of the rows.
+            QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+            option.setTextDirection(Qt::LeftToRight);
+            option.setWrapMode(QTextOption::NoWrap);
+            r.layout = QStaticText(text);
+            r.layout.setTextFormat(Qt::PlainText);
+            r.layout.setTextOption(option);
+            r.layout.setTextWidth(r.place.width() - 6);
+            r.layout.prepare(QTransform(), font_);
+        }
+        update(r.place);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font_);
+        for (const Row& r : rows) {
+            painter.fillRect(r.place, r.back);
+            painter.setPen(r.ink);
+            const QRectF area = QRectF(r.place).adjusted(3, 0, -3, 0);
+            painter.drawStaticText(QPointF(area.left(), area.top() + (area.height() - r.layout.size().height()) / 2),
+                                   r.layout);
+        }
+    }
+
+private:
+    QFont font_;
+};
+
 void StartTrueFloor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const Installation& install = settledInstallation(rows);
-    // Ten labels where the control's rows are, with their font, colours and text margin, on a
-    // page in the control's place, as the path paints its rows.
+    // The ten rows' pixels painted in the control's place, on a page that stands in for it.
     ShownSelection shown;
     Selection& s = *shown.selection;
     QWidget page(&shown.window);
     page.setGeometry(s.geometry());
-    QLabel* labels[10] = {};
+    QRect rowsArea;
+    for (int i = 1; i <= 10; ++i) rowsArea |= QRect(s.Auswahl(i)->mapTo(&s, QPoint()), s.Auswahl(i)->size());
+    auto* painted = new TenRowsPainted(&page, s.Auswahl(1)->font());
+    painted->setGeometry(rowsArea);
     const int first = std::max(0, chosenOf(rows) - 1);
     const int listed = std::min(rows, 100);
     const int top = std::min(first, std::max(0, listed - 10));
     for (int i = 0; i < 10; ++i) {
         const VWSIndex* row = s.Auswahl(i + 1);
-        labels[i] = new QLabel(&page);
-        labels[i]->setGeometry(QRect(row->mapTo(&s, QPoint()), row->size()));
-        labels[i]->setFont(row->font());
-        labels[i]->setIndent(3);
-        labels[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        labels[i]->setTextFormat(Qt::PlainText);
         const bool chosen = top + i == first;
-        QPalette colours = labels[i]->palette();
-        colours.setColor(QPalette::Window, chosen ? QColor(0, 0, 0xC0) : QColor(0xC0, 0xC0, 0xC0));
-        colours.setColor(QPalette::WindowText, chosen ? Qt::white : Qt::black);
-        labels[i]->setPalette(colours);
-        labels[i]->setAutoFillBackground(true);
+        TenRowsPainted::Row& r = painted->rows[i];
+        r.place = QRect(row->mapTo(&s, QPoint()) - rowsArea.topLeft(), row->size());
+        r.back = chosen ? QColor(0, 0, 0xC0) : QColor(0xC0, 0xC0, 0xC0);
+        r.ink = chosen ? Qt::white : Qt::black;
     }
     s.hide();
     page.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
+    const auto start = [&] {
         SQLite::Database db(install.path(), SQLite::OPEN_READWRITE);
         SQLite::Statement q(db, "SELECT BrandNameShort, BrandNameLong, CompanyName, BrandCode FROM Brand ORDER BY rowid");
         QString shortNames[100];
@@ -245,8 +294,30 @@ void StartTrueFloor(benchmark::State& state) {
             ++read;
         }
         benchmark::DoNotOptimize(total);
-        for (int i = 0; i < 10 && top + i < read; ++i) labels[i]->setText(shortNames[top + i]);
-        page.repaint();
+        for (int i = 0; i < 10 && top + i < read; ++i) painted->setText(i, shortNames[top + i]);
+        paintWhatChanged();
+    };
+    for (auto _ : state) start();
+    // Each start painted once, and the pixels are the control's: its rows after a start.
+    PaintCounter paints;
+    painted->installEventFilter(&paints);
+    start();
+    const int paintedOnce = paints.paints;
+    painted->removeEventFilter(&paints);
+    const QImage floorPixels = page.grab(rowsArea).toImage().convertToFormat(QImage::Format_RGB32);
+    page.hide();
+    s.show();
+    const int n = chosenOf(rows);
+    s.Start_S(QString(), text("Long brand name ", n), text("B", n), text("Company ", n), text("C", n), true);
+    QCoreApplication::processEvents();
+    const QImage controlPixels = s.grab(rowsArea).toImage().convertToFormat(QImage::Format_RGB32);
+    if (paintedOnce != 1) state.SkipWithError("the floor did not paint its rows once");
+    if (floorPixels != controlPixels) {
+        if (qEnvironmentVariableIsSet("TESSARO_BENCH_KEEP_PIXELS")) {
+            floorPixels.save(QStringLiteral("floor_rows.png"));
+            controlPixels.save(QStringLiteral("control_rows.png"));
+        }
+        state.SkipWithError("the floor's pixels are not the control's rows");
     }
 }
 BENCHMARK(StartTrueFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
