@@ -344,14 +344,13 @@ void readBrandTable(const QString& fileName, SelectionState& s, const Procedure&
                       auto fields = fieldsOf(s.Liste(s.Anzahl));
                       for (int c = 0; c < 4; ++c) {
                           p([&] {
-                              const Variant& v = row.value(c);
-                              if (v.isNull()) {
+                              // A text straight into the field; a NULL leaves the field as it was.
+                              if (!row.textOf(c, *fields[static_cast<std::size_t>(c)])) {
                                   throw Failure(94, QStringLiteral("Invalid use of Null: column %1 of brand %2 in '%3'")
                                                         .arg(QString::fromLatin1(kColumns[static_cast<std::size_t>(c)]))
                                                         .arg(s.Anzahl)
                                                         .arg(fileName));
                               }
-                              *fields[static_cast<std::size_t>(c)] = v.toString();
                           });
                       }
                   });

@@ -187,6 +187,23 @@ const Variant& DatabaseRow::value(int column) const {
     return at(column);
 }
 
+bool DatabaseRow::textOf(int column, QString& text) const {
+    if (column < 0 || column >= columnCount()) throw itemNotFound(QString::number(column));
+    if (!converted_[static_cast<std::size_t>(column)]) {
+        const SQLite::Column c = statement_->getColumn(column);
+        const int type = c.getType();
+        if (type == SQLITE_NULL) return false;
+        if (type == SQLITE_TEXT) {
+            text = QString::fromUtf8(c.getText(), c.getBytes());
+            return true;
+        }
+    }
+    const Variant& v = at(column);
+    if (v.isNull()) return false;
+    text = v.toString();
+    return true;
+}
+
 const Variant& DatabaseRow::value(const QString& name) const {
     const int i = indexOf(name);
     if (i < 0) throw itemNotFound(name);

@@ -85,6 +85,10 @@ public:
     const Variant& value(int column) const;
     const Variant& value(const QString& name) const;
     bool has(const QString& name) const { return indexOf(name) >= 0; }
+    // The value of a column as text into `text`, or false for NULL (`text` left as it was): a
+    // TEXT column's characters straight from the row, with no Variant made on the way (a
+    // reader of many rows of texts); any other column as value(column).toString() gives it.
+    bool textOf(int column, QString& text) const;
 
 private:
     friend class Database;
