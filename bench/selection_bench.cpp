@@ -38,11 +38,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QTransform>
-#include <QTextOption>
-#include <QStaticText>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <QTextOption>
+#include <QTransform>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
