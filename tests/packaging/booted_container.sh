@@ -65,7 +65,7 @@ mkdir -p "$root/packages/new" "$root/root/check"
 
 # The packages, and a higher version of each made from them (the same files, the version in
 # their control files raised, and one new file in the sample that an upgrade brings the plant).
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/packages" >/dev/null || { echo "FAIL: cpack"; exit 1; }
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/packages" >"$work/cpack.log" 2>&1 || { echo "FAIL: cpack"; tail -n 20 "$work/cpack.log"; exit 1; }
 rm -rf "$root/packages/_CPack_Packages"
 new=$version+boot1
 for deb in "$root"/packages/*_"${version}"_*.deb; do
@@ -164,8 +164,10 @@ grab_frame() {  # grab_frame NAME: frames until one shows the page (30 s at most
   fi
 }
 grab_frame after-start
-check "no error in the unit's journal" sh -c "! journalctl -q -u $unit -p err --no-pager | grep ."
+check "the unit's journal has lines, none at err" sh -c "journalctl -q -u $unit --no-pager | grep -q . && ! journalctl -q -u $unit -p err --no-pager | grep ."
 check "the unit's exposure is 5 or below" systemd-analyze security --threshold=50 --no-pager "$unit"
+in_container systemd-analyze security --no-pager "$unit" 2>&1 | grep -i "overall exposure"
+check "a crashed panel is started again" sh -c "kill -SEGV \$(systemctl show -P MainPID $unit) && for _ in \$(seq 40); do test \"\$(systemctl show -P NRestarts $unit)\" = 1 && systemctl -q is-active $unit && exit 0; sleep 0.25; done; systemctl status --no-pager $unit; exit 1"
 
 # The plant changes its installation; an upgrade must keep that.
 in_container sh -c 'echo "; the plant was here" >>/var/lib/tessaro/installation/Parameter/Program.ini && echo plant >/var/lib/tessaro/installation/plant.txt'
