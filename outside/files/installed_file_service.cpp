@@ -192,12 +192,12 @@ private:
         return last_;
     }
 
-    // The entry of the name that took its exact spelling last, when the caller passes that very
-    // string again (its characters at the same place; the held copy keeps them there) under the
-    // same root: the cyclic refresh resolves its file every 500 ms, and this spares it the two
-    // hash look-ups of the name. Forgotten when a name is matched or an entry is added.
+    // The entry of the name that took its exact spelling last, when the caller asks for that
+    // name again under the same root: the cyclic refresh resolves its file every 500 ms, and
+    // two comparisons spare it the two hash look-ups of the name. Forgotten when a name is
+    // matched or an entry is added.
     const Direct* sameAsLast(const QString& root, const QString& name) const {
-        if (!last_ || name.constData() != lastName_.constData() || name.size() != lastName_.size()) return nullptr;
+        if (!last_ || name != lastName_) return nullptr;
         return last_->root == root ? last_ : nullptr;
     }
     void forgetLast() {
