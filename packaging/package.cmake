@@ -1,7 +1,7 @@
 # The Debian packages, made by `cpack -G DEB` in the build folder, one per install component
 # as Debian splits a library:
 #
-#   tessaro_<version>_<arch>.deb                   runtime: Tessaro.so.1 (with its shlibs file
+#   tessaro_<version>_<arch>.deb                   runtime: Tessaro.so.2 (with its shlibs file
 #                                                  and ldconfig trigger), the programs, the
 #                                                  sample installation, the unit and its groups,
 #                                                  the documents and manual pages
@@ -47,7 +47,7 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development designer)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Tessaro.so.1 of this build, which the programs and the Designer plugin link; the dependency
+# Tessaro.so.2 of this build, which the programs and the Designer plugin link; the dependency
 # on it is the exact version of the runtime package (below), not the one shlibdeps would find.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -74,9 +74,9 @@ tessaro-line-check, which checks a live line against the line contract.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins, libpq5")
 # A broker for the plant link and the line simulator.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "mosquitto, tessaro-dev, tessaro-designer-plugin")
-# The shlibs file of Tessaro.so.1 (and with it the ldconfig trigger): a package built against
+# The shlibs file of Tessaro.so.2 (and with it the ldconfig trigger): a package built against
 # this version needs this version or later of the same major version.
-# The trigger has ldconfig make the loader's link Tessaro.so.1 and its cache entry.
+# The trigger has ldconfig make the loader's link Tessaro.so.2 and its cache entry.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA

@@ -68,9 +68,9 @@ check "the screenshot" test -s /tmp/panel.png
 # A host developer's pkg-config finds the library (and Qt Widgets through it).
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends pkg-config >>"$tmp/bare-root-apt.log" 2>&1
 check "a host finds the library through pkg-config" sh -c 'pkg-config --libs Tessaro | grep -q -- "-l:Tessaro.so"'
-check "the library under its SONAME in the loader's folder" test -e /usr/lib/Tessaro.so.1
+check "the library under its SONAME in the loader's folder" test -e "/usr/lib/Tessaro.so.${version%%.*}"
 check "the unit is in place" test -f /usr/lib/systemd/system/tessaro-panel.service
 check "purge" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tessaro-dev tessaro-designer-plugin tessaro
-check "nothing left after the purge" sh -c '! test -e /usr/lib/Tessaro.so.1 && ! test -e /var/lib/tessaro'
+check "nothing left after the purge" sh -c '! test -e /usr/lib/Tessaro.so.${version%%.*} && ! test -e /var/lib/tessaro'
 echo "$failures failed"
 [ "$failures" -eq 0 ]

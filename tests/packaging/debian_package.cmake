@@ -6,6 +6,8 @@
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DUNIT=... -DQT_PLUGIN_DIR=... -P debian_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+# The SONAME follows the major version.
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
 function(expect text what)
   foreach(item ${ARGN})
     string(FIND "${text}" "${item}" at)
@@ -43,7 +45,7 @@ set(runtime ${deb_tessaro})
 set(development ${deb_tessaro-dev})
 set(designer ${deb_tessaro-designer-plugin})
 
-# Runtime: its libraries' and run-time dependencies; the shlibs file of Tessaro.so.1 and the
+# Runtime: its libraries' and run-time dependencies; the shlibs file of Tessaro.so.MAJOR and the
 # ldconfig trigger.
 run(dpkg-deb -f ${runtime} Package Depends Maintainer)
 expect("${run_output}" "runtime control fields" "Package: tessaro\n" "libqt6widgets6" "libsqlite3-0" "libwmf-0.2-7"
@@ -53,7 +55,7 @@ if(NOT run_output MATCHES "Maintainer: [^<\n]+ <[^@>\n]+@[^>\n]+>")
 endif()
 run(dpkg-deb -e ${runtime} ${WORK_DIR}/control)
 file(READ ${WORK_DIR}/control/shlibs shlibs)
-if(NOT shlibs STREQUAL "Tessaro 1 tessaro (>= ${VERSION})\n")
+if(NOT shlibs STREQUAL "Tessaro ${major} tessaro (>= ${VERSION})\n")
   message(FATAL_ERROR "the shlibs file reads '${shlibs}'")
 endif()
 file(READ ${WORK_DIR}/control/triggers triggers)
@@ -92,7 +94,7 @@ endforeach()
 run(dpkg-deb -c ${runtime})
 set(runtime_files "${run_output}")
 expect("${runtime_files}" "runtime contents"
-       ./usr/lib/Tessaro.so.${VERSION} "./usr/lib/Tessaro.so.1 -> Tessaro.so.${VERSION}" ./usr/lib/tessaro-metafile
+       ./usr/lib/Tessaro.so.${VERSION} "./usr/lib/Tessaro.so.${major} -> Tessaro.so.${VERSION}" ./usr/lib/tessaro-metafile
        ./usr/bin/tessaro-panel ./usr/bin/tessaro-admin ./usr/bin/tessaro-gallery ./usr/bin/tessaro-line-sim
        ./usr/bin/tessaro-line-check ./usr/share/man/man1/tessaro-line-check.1.gz
        ./usr/share/tessaro/sample/Parameter/Brand.mdb ./usr/share/tessaro/sample/Tessaro/Tessaro.mdb
@@ -109,7 +111,7 @@ expect_not("${runtime_files}" "runtime contents" ./usr/include/ ./usr/lib/cmake/
 run(dpkg-deb -c ${development})
 set(development_files "${run_output}")
 expect("${development_files}" "development contents"
-       "./usr/lib/Tessaro.so -> Tessaro.so.1" ./usr/include/Tessaro/TessaroControls.h
+       "./usr/lib/Tessaro.so -> Tessaro.so.${major}" ./usr/include/Tessaro/TessaroControls.h
        ./usr/include/Tessaro/TessaroComponents.h ./usr/include/Tessaro/TessaroPlantLink.h
        ./usr/lib/cmake/Tessaro/TessaroConfig.cmake ./usr/lib/pkgconfig/Tessaro.pc
        ./usr/share/doc/tessaro-dev/copyright ./usr/share/doc/tessaro-dev/changelog.gz)

@@ -9,6 +9,10 @@
 # It works in a new folder of the system's temporary folder (outside both trees, so that the
 # check below means something) and removes it when all went well.
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+# The SONAME and the CMake package follow the major version.
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" version_prefix "${VERSION}")
+set(major ${CMAKE_MATCH_1})
+set(minor ${CMAKE_MATCH_2})
 
 set(temp /tmp)
 if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
@@ -110,9 +114,9 @@ separate_arguments(host_link UNIX_COMMAND "${HOST_LINK_FLAGS}")
 run(${CXX} -std=c++20 -fPIC "-DTESSARO_SAMPLE_DIR=\"${pc_sample}\"" ${WORK_DIR}/source/main.cpp ${pc_flags}
     -Wl,-rpath,${prefix}/${LIBDIR} ${host_link} -o ${WORK_DIR}/pc-host)
 run(readelf -d ${WORK_DIR}/pc-host)
-string(FIND "${run_output}" "Shared library: [Tessaro.so.1]" at)
+string(FIND "${run_output}" "Shared library: [Tessaro.so.${major}]" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "the pkg-config host does not need Tessaro.so.1:\n${run_output}")
+  message(FATAL_ERROR "the pkg-config host does not need Tessaro.so.${major}:\n${run_output}")
 endif()
 run(${WORK_DIR}/pc-host --screenshot ${WORK_DIR}/pc-host.png)
 string(FIND "${run_output}" "brand list started: yes" at)
@@ -120,17 +124,23 @@ if(at EQUAL -1)
   message(FATAL_ERROR "the pkg-config host did not start the brand list:\n${run_output}")
 endif()
 
-# The CMake package takes any 1.x at or above the version asked for, and refuses 2.0.
-foreach(asked 1.0 1.1 2.0)
+# The CMake package takes any version of its major version at or above the one asked for, and
+# refuses the next major version and the one before (hosts built against 1.x: 2.0 moved the
+# interface into the namespace tessaro).
+math(EXPR next "${major} + 1")
+math(EXPR previous "${major} - 1")
+set(refused ${next}.0 ${previous}.0)
+foreach(asked ${major}.0 ${major}.${minor} ${refused})
   file(WRITE ${WORK_DIR}/version-${asked}/CMakeLists.txt
        "cmake_minimum_required(VERSION 3.25)\nproject(v LANGUAGES CXX)\nfind_package(Tessaro ${asked} REQUIRED)\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version-${asked} -B ${WORK_DIR}/version-${asked}/build
                           -DCMAKE_PREFIX_PATH=${prefix}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(asked STREQUAL "2.0")
+  list(FIND refused ${asked} refused_at)
+  if(NOT refused_at EQUAL -1)
     string(FIND "${err}" "compatible with requested version" at)
     if(status EQUAL 0 OR at EQUAL -1)
-      message(FATAL_ERROR "find_package(Tessaro 2.0) took version ${VERSION} (status ${status}):\n${err}")
+      message(FATAL_ERROR "find_package(Tessaro ${asked}) took version ${VERSION} (status ${status}):\n${err}")
     endif()
   elseif(NOT status EQUAL 0)
     message(FATAL_ERROR "find_package(Tessaro ${asked}) failed:\n${out}${err}")
