@@ -22,7 +22,7 @@
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
 #include "bench/support/sample_installation.h"
-#include "outside/host/picture_loader.h"
+#include "widgets/host/picture_loader.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"

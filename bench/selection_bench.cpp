@@ -24,7 +24,7 @@
 #include "bench/support/bench_main.h"
 #include "bench/support/counted_reports.h"
 #include "bench/support/temporary_installation.h"
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"
 #include "widgets/kit/vws_index.h"
@@ -33,7 +33,7 @@
 #include "common/error_reporting.h"
 #include "common/file_names.h"
 #include "outside/files/installed_file_service.h"
-#include "tests/outside/host/picture_files.h"
+#include "tests/widgets/host/picture_files.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,5 +3,5 @@
 foreach(name settings_ini_bench settings_defs_bench)
   tessaro_bench(${name}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp
-    LINK tessaro_settings tessaro_common tessaro_outside tessaro_values)
+    LINK tessaro_settings tessaro_widgets tessaro_common tessaro_outside tessaro_values)
 endforeach()

@@ -6,9 +6,6 @@
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
-#if !defined(TESSARO_CORE_ONLY)
-#include "outside/host/picture_loader.h"
-#endif
 
 #include <QFileInfo>
 
@@ -30,21 +27,3 @@ QString HoleOCXNamen() {
     Procedure p{"HoleOCXNamen"};
     return p.value([] { return libraryBaseName(); }, QString());
 }
-
-// Pictures are the widgets' business: not part of the command-line programs' core.
-#if !defined(TESSARO_CORE_ONLY)
-QPixmap HoleBild(const QString& Datei) {
-    QPixmap result;
-    // The message names the resolved file; a name the service refuses is shown as given, so
-    // that the operator still learns which picture is missing.
-    QString shown = Datei;
-    const bool failed = silently([&] {
-        shown = sharedFileService().ResolveFileName(Datei);
-        QPixmap loaded = loadPicture(shown);
-        if (loaded.isNull()) throw Failure::invalidPicture();
-        result = std::move(loaded);
-    });
-    if (failed) MsgBox(QStringLiteral("Picture '") + shown + QStringLiteral("' can not be loaded !"));
-    return result;
-}
-#endif

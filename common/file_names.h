@@ -1,12 +1,7 @@
 #pragma once
-// File names, the library's own name and pictures. The controls name files relative to the
+// File names and the library's own name. The controls name files relative to the
 // installation tree ("Parameter\Program.ini", "Standard\OK_1024.gif") and let the file service
-// turn them into full names.
-#if defined(TESSARO_CORE_ONLY)
-class QPixmap;  // the core of the command-line programs loads no pictures
-#else
-#include <QPixmap>
-#endif
+// turn them into full names. Pictures by file name (HoleBild) are widgets/common/pictures.h.
 #include <QString>
 
 // The full name of the existing file Datei, or "" after the message "File '<full>' can not be
@@ -15,7 +10,3 @@ QString HoleDateiNamen(const QString& Datei);
 
 // The base name of the shared library that holds this code ("Tessaro"); "" if that fails.
 QString HoleOCXNamen();
-
-// The picture in the file Datei, or a null pixmap after the message "Picture '<full>' can not
-// be loaded !". Makes no error report, even when it fails.
-QPixmap HoleBild(const QString& Datei);

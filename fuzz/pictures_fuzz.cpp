@@ -3,9 +3,9 @@
 // happens to this process, and the structure check alone never reads outside the data.
 //   input: one byte choosing the file's extension (gif, bmp, jpg, wmf), then the file
 #include "fuzz/fuzz_input.h"
-#include "outside/host/metafile_picture.h"
-#include "outside/host/metafile_structure.h"
-#include "outside/host/picture_loader.h"
+#include "widgets/host/metafile_picture.h"
+#include "widgets/host/metafile_structure.h"
+#include "widgets/host/picture_loader.h"
 #include "values/failure.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,8 @@
 #include "outside/components.h"
+#include "outside/component_defaults.h"
 
 #include "values/failure.h"
 #include "outside/errordisplay/error_display.h"
-#if !defined(TESSARO_CORE_ONLY)
-#include "outside/errordisplay/host_window_placement.h"
-#include "outside/errordisplay/qt_error_display.h"
-#include "outside/host/message_box.h"
-#endif
 #include "outside/files/file_service.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/processdata/data_link.h"
@@ -16,19 +12,19 @@
 
 namespace {
 
+std::function<void(ComponentFactories&)>& widgetDefaults() {
+    static std::function<void(ComponentFactories&)> add;
+    return add;
+}
+
 ComponentFactories defaults() {
     ComponentFactories f;
     f.fileService = makeInstalledFileService;
     f.variableAccess = makeEmbeddedVariableAccess;
     f.dataLink = makeEmbeddedDataLink;
-    // The error display and the boxes are widgets: the command-line programs' core
-    // (TESSARO_CORE_ONLY) has none, and a program built on it registers its own.
-#if !defined(TESSARO_CORE_ONLY)
-    // Beside the host's window, never over it (a host without a window manager included).
-    f.errorDisplay = [] { return makeQtErrorDisplay(besideHostWindow); };
-    f.messageBox = showModalMessageBox;
-    f.questionBox = showModalQuestionBox;
-#endif
+    // The error display and the boxes are widgets: the widget layer adds them when it is
+    // linked in (Tessaro.so); a command-line program has none and registers its own.
+    if (widgetDefaults()) widgetDefaults()(f);
     return f;
 }
 
@@ -57,6 +53,11 @@ T& createOnce(std::unique_ptr<T>& slot, const Factory& factory) {
 ComponentFactories& tessaro::componentFactories() {
     static ComponentFactories instance = defaults();
     return instance;
+}
+
+void addWidgetDefaults(std::function<void(ComponentFactories&)> add) {
+    widgetDefaults() = std::move(add);
+    if (widgetDefaults()) widgetDefaults()(componentFactories());
 }
 
 void tessaro::restoreDefaultComponents() {

@@ -2,6 +2,8 @@
 // The registry of outside components. The host application or a test sets a factory before
 // the first control is created; until then the library's defaults apply (the Qt error
 // display, the installed file service, the embedded process-data server, modal message boxes).
+// The defaults that are widgets (the error display, the boxes) come from the widget layer,
+// which adds them when it is loaded; a program without it (tessaro-admin) sets its own.
 #include <QString>
 #include <functional>
 #include <memory>

@@ -26,7 +26,7 @@ install(TARGETS tessaro-panel tessaro-admin tessaro-gallery
 install(TARGETS tessaro-line-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(TARGETS tessaro-line-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
-# The library starts the metafile helper from its own folder (outside/host/metafile_picture.h).
+# The library starts the metafile helper from its own folder (widgets/host/metafile_picture.h).
 install(TARGETS tessaro-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
 
 # The sample installation as the build made it (databases from their SQL scripts). The

@@ -5,7 +5,7 @@
 // height changes, never its sides).
 #include "presets/tessaro.h"
 
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "widgets/panel/eingabe_zeile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_var_in.h"
 #include "widgets/panel/eingabe_zeile.h"

@@ -4,7 +4,7 @@
 
 #include "common/error_reporting.h"
 #include "common/file_names.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/modal.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Fixed values of the presets page: its design size, colours, file and variable names.
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 
 #include <QString>
 #include <cstdint>

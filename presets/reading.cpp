@@ -4,7 +4,7 @@
 #include "presets/tessaro.h"
 
 #include "common/error_reporting.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "widgets/kit/vws_var_in.h"
 #include "widgets/panel/fusszeile.h"

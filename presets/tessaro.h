@@ -31,7 +31,7 @@
 // name is the member, and the kind is written with "::" (::Header).
 #include "values/checked_array.h"
 #include "values/variant.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "outside/host/timer.h"
 #include "widgets/kit/control_widget.h"
 #include "widgets/kit/vws_lang_select.h"

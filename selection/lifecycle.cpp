@@ -3,7 +3,8 @@
 
 #include "common/error_reporting.h"
 #include "common/file_names.h"
-#include "common/scaling.h"
+#include "widgets/common/pictures.h"
+#include "widgets/common/scaling.h"
 #include "values/variant.h"
 #include "widgets/kit/vws_index.h"
 #include "selection/master_copy.h"

@@ -1,6 +1,6 @@
 #include "selection/picture_button.h"
 
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "widgets/kit/edges.h"
 #include "widgets/kit/input_codes.h"
 

@@ -20,7 +20,7 @@
 // The control never hides itself and never ends its own activation: the host does both.
 #include "values/checked_array.h"
 #include "values/event.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "outside/host/timer.h"
 #include "widgets/kit/control_widget.h"
 #include "selection/selection_state.h"

@@ -1,6 +1,6 @@
 #include "app/gallery/gallery.h"
 
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 #include "widgets/kit/panel_font.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_var_in.h"

@@ -1,6 +1,6 @@
 #include "app/panel/panel_window.h"
 
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_var_in.h"
 #include "widgets/panel/eingabe_zeile.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The panel's screen: a top-level window of the panel's size (800 × 600, 1024 × 768 or
 // 1280 × 1024) with the presets page at its top left, and the screenshot of it.
-#include "outside/errordisplay/qt_error_display.h"
+#include "widgets/errordisplay/qt_error_display.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "bench/support/sample_installation.h"
 
 #include "bench/support/counted_reports.h"
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/files/installed_file_service.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"

@@ -1,15 +1,7 @@
 #include "outside/host/message_box.h"
 
-#include "values/library_name.h"
 #include "outside/components.h"
-#include "outside/host/journal_line.h"
 #include "outside/host/modal.h"
-
-#if !defined(TESSARO_CORE_ONLY)
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#endif
 
 void MsgBox(const QString& text) {
     ModalBoxScope scope;
@@ -22,29 +14,3 @@ bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no) {
     const auto& ask = componentFactories().questionBox;
     return ask ? ask(text, yes, no) : false;
 }
-
-// The boxes themselves are widgets: the command-line programs' core (TESSARO_CORE_ONLY) has
-// none and registers its own components.
-#if !defined(TESSARO_CORE_ONLY)
-void showModalMessageBox(const QString& text) {
-    // A box on a panel that nobody watches (VNC, a service) leaves its text in the log.
-    writeJournalLine(JournalPriority::notice, libraryBaseName() + QStringLiteral(" message: ") + text);
-    QMessageBox box(QMessageBox::NoIcon, libraryBaseName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-bool showModalQuestionBox(const QString& text, const QString& yes, const QString& no) {
-    writeJournalLine(JournalPriority::notice,
-                     libraryBaseName() + QStringLiteral(" question: %1 [%2/%3]").arg(text, yes, no));
-    QMessageBox box(QMessageBox::Question, libraryBaseName(), text, QMessageBox::NoButton, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* yesButton = box.addButton(yes, QMessageBox::YesRole);
-    QPushButton* noButton = box.addButton(no, QMessageBox::NoRole);
-    box.setDefaultButton(noButton);
-    box.setEscapeButton(noButton);
-    box.exec();
-    return box.clickedButton() == yesButton;
-}
-#endif

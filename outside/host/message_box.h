@@ -9,8 +9,4 @@ void MsgBox(const QString& text);
 // registered component; true only when "yes" was pressed (no component: false).
 bool MsgBoxYesNo(const QString& text, const QString& yes, const QString& no);
 
-// The default component: a modal QMessageBox with the library's name as title and one OK
-// button. Its text is plain text, never markup.
-void showModalMessageBox(const QString& text);
-// The default question: a modal QMessageBox with the two buttons, "no" the default and Escape.
-bool showModalQuestionBox(const QString& text, const QString& yes, const QString& no);
+// The default boxes are widgets: widgets/host/message_boxes.h.

@@ -1,9 +1,10 @@
 // HoleDateiNamen, HoleBild and HoleOCXNamen on a real installation tree, with the message box
 // and the error display recorded.
 #include "common/file_names.h"
-#include "common/module_state.h"
+#include "widgets/common/pictures.h"
+#include "widgets/common/module_state.h"
 #include "outside/files/installed_file_service.h"
-#include "tests/outside/host/picture_files.h"
+#include "tests/widgets/host/picture_files.h"
 #include "tests/support/recorders.h"
 #include "tests/common/qt_printers.h"
 

@@ -117,7 +117,7 @@ expect("${development_files}" "development contents"
        ./usr/share/doc/tessaro-dev/copyright ./usr/share/doc/tessaro-dev/changelog.gz)
 expect_not("${development_files}" "development contents" ./usr/bin/ ./usr/share/tessaro/ "Tessaro.so.${VERSION}")
 # Only what a host needs is public: none of the layers' own headers.
-foreach(private presets/ selection/ settings/ common/ outside/host/ widgets/panel/ outside/mqtt/)
+foreach(private presets/ selection/ settings/ common/ outside/host/ widgets/host/ widgets/panel/ outside/mqtt/)
   expect_not("${development_files}" "development contents" "./usr/include/Tessaro/${private}")
 endforeach()
 run(dpkg-deb -c ${designer})

@@ -1,6 +1,6 @@
 // The page's display: which rows may be changed and how they are coloured
 // (EingabeDarstellen), the footer locked and released (FußzeileFreigabe), the frame (Rahmen).
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_var_in.h"
 #include "widgets/panel/fusszeile.h"

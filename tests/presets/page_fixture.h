@@ -15,11 +15,11 @@
 // It includes the headers of every child control, so that tests reach them.
 // Everything is put back in TearDown: the page destroyed, the server reset, the module-wide
 // state of the library as freshly loaded.
-#include "common/module_state.h"
-#include "common/scaling.h"
+#include "widgets/common/module_state.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "widgets/kit/language_table.h"
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_key.h"
@@ -37,7 +37,7 @@
 #include "outside/processdata/variable_names.h"
 #include "presets/tessaro.h"
 #include "settings/settings_state.h"
-#include "tests/outside/host/picture_files.h"
+#include "tests/widgets/host/picture_files.h"
 #include "tests/support/preset_defs_table.h"
 #include "tests/support/recorders.h"
 

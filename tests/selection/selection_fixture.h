@@ -3,8 +3,8 @@
 // temporary folder, the key pictures, "Parameter\Brand.mdb" as a real SQLite file, and the
 // embedded process-data server telling the panel's width. The message boxes and the error
 // display are recorders.
-#include "common/module_state.h"
-#include "common/scaling.h"
+#include "widgets/common/module_state.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
 #include "widgets/kit/vws_index.h"
@@ -12,7 +12,7 @@
 #include "outside/processdata/variable_names.h"
 #include "selection/picture_button.h"
 #include "selection/selection.h"
-#include "tests/outside/host/picture_files.h"
+#include "tests/widgets/host/picture_files.h"
 #include "tests/support/recorders.h"
 
 #include <QDir>

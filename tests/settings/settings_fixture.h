@@ -1,7 +1,7 @@
 #pragma once
 // A temporary installation folder with the recorders in place and the module-wide state of
 // the settings layer as a freshly loaded library has it.
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/files/installed_file_service.h"
 #include "settings/settings_state.h"
 #include "tests/support/recorders.h"

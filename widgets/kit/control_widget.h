@@ -4,7 +4,7 @@
 //
 // QWidget and ChildControl both name setVisible and setEnabled; this class settles the
 // ambiguity: both calls reach the widget, and ChildControl's Visible()/Enabled() read it.
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 
 #include <QWidget>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "widgets/kit/edges.h"
 
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 
 #include <QPainter>
 

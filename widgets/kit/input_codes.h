@@ -3,7 +3,7 @@
 // the button (1 left, 2 right, 4 middle, 0 any other) and the shift state (1 Shift, 2 Ctrl,
 // 4 Alt, added up).
 #include "values/event.h"
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 
 #include <QMouseEvent>
 #include <Qt>

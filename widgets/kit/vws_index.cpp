@@ -1,7 +1,7 @@
 #include "widgets/kit/vws_index.h"
 
 #include "values/failure.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "widgets/kit/input_codes.h"
 #include "widgets/kit/language_table.h"
 #include "widgets/kit/panel_font.h"

@@ -2,7 +2,7 @@
 
 #include "values/failure.h"
 #include "outside/components.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "widgets/kit/edges.h"
 #include "widgets/kit/input_codes.h"
 #include "widgets/kit/panel_font.h"

@@ -4,8 +4,8 @@
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/host/message_box.h"
-#include "outside/host/picture_loader.h"
-#include "outside/host/surface.h"
+#include "widgets/host/picture_loader.h"
+#include "widgets/host/surface.h"
 #include "widgets/panel/touch_key.h"
 
 #include <QPainter>

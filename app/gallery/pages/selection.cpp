@@ -3,7 +3,7 @@
 // its last brand picked. Each control scales itself for the sheet's panel width when it is
 // created, as it does on the panel.
 #include "app/gallery/gallery.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "outside/processdata/embedded_server.h"
 #include "outside/processdata/variable_names.h"

@@ -3,7 +3,8 @@
 // through libwmf), every allowed footer key of each machine has a picture, Program.ini holds
 // the page's settings, and every text key has a text in German, English and Arabic.
 #include "common/file_names.h"
-#include "common/module_state.h"
+#include "widgets/common/pictures.h"
+#include "widgets/common/module_state.h"
 #include "outside/files/installed_file_service.h"
 #include "widgets/kit/language_table.h"
 #include "outside/processdata/embedded_server.h"

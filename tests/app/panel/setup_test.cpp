@@ -4,7 +4,7 @@
 // is found beside the program.
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/files/installed_file_service.h"
 #include "widgets/kit/language_table.h"
 #include "outside/processdata/embedded_server.h"

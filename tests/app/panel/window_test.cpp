@@ -6,7 +6,7 @@
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
 #include "common/error_reporting.h"
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/components.h"
 #include "outside/files/installed_file_service.h"
 #include "widgets/kit/language_table.h"

@@ -1,12 +1,12 @@
 // The footer's keys and the switch, touched through Qt Test on real widgets.
 #include "values/failure.h"
-#include "outside/host/metafile_picture.h"
-#include "outside/host/picture_loader.h"
+#include "widgets/host/metafile_picture.h"
+#include "widgets/host/picture_loader.h"
 #include "widgets/panel/fusszeile.h"
 #include "widgets/panel/hint_line.h"
 #include "widgets/panel/schalter.h"
 #include "widgets/panel/touch_key.h"
-#include "tests/outside/host/picture_files.h"
+#include "tests/widgets/host/picture_files.h"
 #include "tests/widgets/kit/temp_files.h"
 #include "tests/support/recorders.h"
 

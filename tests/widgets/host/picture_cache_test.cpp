@@ -1,8 +1,8 @@
 // The picture loader's cache: a picture is decoded once while its file stays the same, and a
 // file that changed in any way (rewritten, replaced, deleted, spoilt) is read anew.
 #include "values/failure.h"
-#include "outside/host/picture_loader.h"
-#include "tests/outside/host/picture_files.h"
+#include "widgets/host/picture_loader.h"
+#include "tests/widgets/host/picture_files.h"
 
 #include <QColor>
 #include <QDir>

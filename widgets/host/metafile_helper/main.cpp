@@ -7,8 +7,8 @@
 // It limits its own address space, processor time and file writes before it reads anything,
 // and answers with exit status 0 and the PNG on standard output, or a non-zero status and
 // nothing (1: not a picture it renders, 2: wrong arguments or limits refused).
-#include "outside/host/metafile_helper/metafile_render.h"
-#include "outside/host/metafile_structure.h"
+#include "widgets/host/metafile_helper/metafile_render.h"
+#include "widgets/host/metafile_structure.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

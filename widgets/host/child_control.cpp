@@ -1,4 +1,4 @@
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 
 #include "values/failure.h"
 

@@ -1,14 +1,14 @@
 // The library's own error display: the real Qt window on the offscreen platform, reached the
 // way every procedure reaches it (a failing step, then closing the display).
 #include "common/error_reporting.h"
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 #include "outside/components.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include "outside/errordisplay/error_display.h"
-#include "outside/errordisplay/qt_error_display.h"
+#include "widgets/errordisplay/qt_error_display.h"
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 
 #include "common/error_reporting.h"
 #include "values/failure.h"
 #include "values/variant.h"
 #include "outside/components.h"
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 #include "outside/processdata/variable_access.h"
 #include "outside/processdata/variable_names.h"
 

@@ -1,6 +1,6 @@
 // drawPixelLine paints exactly the pixels that QPainter::drawLine paints, whichever way the
 // painter is set up: it takes its shortcut only where the two agree.
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "values/failure.h"
-#include "outside/host/picture_loader.h"
-#include "tests/outside/host/picture_files.h"
+#include "widgets/host/picture_loader.h"
+#include "tests/widgets/host/picture_files.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Picture files for tests, written byte by byte where Qt has no writer (GIF, metafiles).
 #include "values/failure.h"
-#include "outside/host/picture_loader.h"
+#include "widgets/host/picture_loader.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "outside/host/metafile_picture.h"
+#include "widgets/host/metafile_picture.h"
 
 #include "values/failure.h"
-#include "outside/host/metafile_structure.h"
+#include "widgets/host/metafile_structure.h"
 
 #include <QCoreApplication>
 #include <QDir>

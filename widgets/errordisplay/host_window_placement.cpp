@@ -1,4 +1,4 @@
-#include "outside/errordisplay/host_window_placement.h"
+#include "widgets/errordisplay/host_window_placement.h"
 
 #include <QApplication>
 #include <QMargins>

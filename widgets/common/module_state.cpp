@@ -1,10 +1,10 @@
-#include "common/module_state.h"
+#include "widgets/common/module_state.h"
 
 #include "common/error_reporting.h"
-#include "common/scaling.h"
+#include "widgets/common/scaling.h"
 #include "outside/components.h"
 #include "outside/errordisplay/error_display.h"
-#include "outside/host/picture_loader.h"
+#include "widgets/host/picture_loader.h"
 
 void resetCommonState() {
     ErrorReportingState& errors = errorReportingState();

@@ -1,4 +1,4 @@
-#include "outside/host/metafile_helper/metafile_render.h"
+#include "widgets/host/metafile_helper/metafile_render.h"
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>

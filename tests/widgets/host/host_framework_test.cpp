@@ -3,10 +3,10 @@
 #include "values/failure.h"
 #include "values/library_name.h"
 #include "outside/components.h"
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 #include "outside/host/message_box.h"
 #include "outside/host/modal.h"
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 #include "outside/host/timer.h"
 
 #include <QApplication>

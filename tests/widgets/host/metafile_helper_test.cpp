@@ -3,10 +3,10 @@
 // picture" and this process goes on; the structure check refuses what would make libwmf
 // allocate without bound before any helper starts.
 #include "values/failure.h"
-#include "outside/host/metafile_picture.h"
-#include "outside/host/metafile_structure.h"
-#include "outside/host/picture_loader.h"
-#include "tests/outside/host/picture_files.h"
+#include "widgets/host/metafile_picture.h"
+#include "widgets/host/metafile_structure.h"
+#include "widgets/host/picture_loader.h"
+#include "tests/widgets/host/picture_files.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "outside/errordisplay/qt_error_display.h"
+#include "widgets/errordisplay/qt_error_display.h"
 #include "outside/host/journal_line.h"
 
 #include "values/library_name.h"

@@ -1,4 +1,4 @@
-#include "outside/host/metafile_structure.h"
+#include "widgets/host/metafile_structure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "outside/host/surface.h"
+#include "widgets/host/surface.h"
 
-#include "outside/host/child_control.h"
+#include "widgets/host/child_control.h"
 
 #include <QPainter>
 #include <QPen>

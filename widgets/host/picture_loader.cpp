@@ -1,8 +1,8 @@
-#include "outside/host/picture_loader.h"
+#include "widgets/host/picture_loader.h"
 
 #include "values/failure.h"
 #include "outside/files/file_stamp.h"
-#include "outside/host/metafile_picture.h"
+#include "widgets/host/metafile_picture.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the library's default error display goes in a host application that set no display
 // of its own: beside the host's window on its screen, never over it.
-#include "outside/errordisplay/qt_error_display.h"
+#include "widgets/errordisplay/qt_error_display.h"
 
 // The host's window is the active window, else the largest visible top-level window that is
 // no error display. The display takes the widest free band of that window's screen outside
