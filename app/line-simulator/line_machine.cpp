@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <thread>
 
 using namespace plant_link;
 
@@ -94,8 +95,13 @@ LineMachine::LineMachine(EmbeddedServer& server, const SimOptions& options, Link
 
 LineMachine::~LineMachine() {
     if (!mosq_) return;
-    // A clean stop: the broker does not publish the will after a goodbye, so say it here.
-    publishStatus(false);
+    // A clean stop: the broker does not publish the will after a goodbye, so say it here. The
+    // goodbye waits (briefly) for the broker's acknowledgement of that status: a mosquitto 2.0
+    // broker that cannot send its PUBACK to a connection already closed takes it as lost and
+    // publishes the will, without the stop time, over the status.
+    const int mid = publishStatus(false);
+    for (int i = 0; i < 50 && mid >= 0 && lastConfirmed_.load() != mid; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mosquitto_disconnect(mosq_);
     mosquitto_loop_stop(mosq_, false);
     mosquitto_destroy(mosq_);
@@ -103,13 +109,17 @@ LineMachine::~LineMachine() {
 
 bool LineMachine::fault(const char* name) const { return options_.faults.contains(QLatin1String(name)); }
 
-void LineMachine::publishStatus(bool online) {
-    if (fault("no-status")) return;
+int LineMachine::publishStatus(bool online) {
+    if (fault("no-status")) return -1;
     PartyStatus s = status_;
     s.online = online;
     if (!online) s.at = QDateTime::currentDateTimeUtc();
     const QByteArray payload = encodeStatus(s);
-    mosquitto_publish(mosq_, nullptr, statusTopic_.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
+    int mid = -1;
+    if (mosquitto_publish(mosq_, &mid, statusTopic_.constData(), static_cast<int>(payload.size()), payload.constData(), 1,
+                          true) != MOSQ_ERR_SUCCESS)
+        return -1;
+    return mid;
 }
 
 bool LineMachine::start(QString& why) {
@@ -158,6 +168,9 @@ bool LineMachine::start(QString& why) {
             self->say(QStringLiteral("connected to %1").arg(self->settings_.address()));
             self->publishChanges(true);
         }, Qt::QueuedConnection);
+    });
+    mosquitto_publish_callback_set(mosq_, [](mosquitto*, void* u, int mid) {
+        static_cast<LineMachine*>(u)->lastConfirmed_.store(mid);
     });
     mosquitto_message_v5_callback_set(mosq_, [](mosquitto*, void* u, const mosquitto_message* msg, const mosquitto_property* props) {
         // Nothing here may throw: copy, and carry it out on the main thread.

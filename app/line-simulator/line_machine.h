@@ -72,7 +72,8 @@ private:
     // The timer's limits (Min, Max) from the definitions of the installation; none when it has none.
     std::optional<std::pair<double, double>> timerLimits() const;
     void answer(const Incoming& in, const QJsonObject& command, const Verdict& verdict);
-    void publishStatus(bool online);
+    // Publishes the machine side's status, retained; the message id, or -1 when nothing went out.
+    int publishStatus(bool online);
     void say(const QString& line) const;
 
     EmbeddedServer& server_;
@@ -83,6 +84,7 @@ private:
     QByteArray statusTopic_;
     QByteArray password_;
     mosquitto* mosq_ = nullptr;
+    std::atomic<int> lastConfirmed_{-1};  // the message id the broker acknowledged last
     QHash<QByteArray, QByteArray> published_;  // topic -> payload last published
     QSet<QString> seenCommands_;
     std::deque<QString> seenOrder_;
