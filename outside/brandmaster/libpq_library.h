@@ -21,6 +21,7 @@ namespace brand_master {
     X(PQhost) X(PQport) X(PQsslInUse)
 
 struct LibPq {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member, it is no expression
 #define TESSARO_LIBPQ_ENTRY(name) decltype(&::name) name = nullptr;
     TESSARO_LIBPQ_FUNCTIONS(TESSARO_LIBPQ_ENTRY)
 #undef TESSARO_LIBPQ_ENTRY
