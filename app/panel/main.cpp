@@ -4,6 +4,7 @@
 #include "app/panel/panel_options.h"
 #include "app/panel/panel_setup.h"
 #include "app/panel/panel_window.h"
+#include "presets/tessaro.h"
 #include "outside/components.h"
 #include "outside/host/journal_line.h"
 #include "outside/mqtt/mqtt_link.h"
@@ -126,12 +127,14 @@ int main(int argc, char** argv) {
     } dropLink;
 
     PanelWindow window;
-    // Start-up timing: the program ends at the first painted frame, as a panel's operator first
-    // sees it.
+    // Start-up timing: the program ends at the first painted frame that shows the page, as a
+    // panel's operator first sees it (the window's own grey paint before the page shows does
+    // not count).
     struct FirstFrame : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            // Queued: a paint inside the start (before the event loop runs) ends it all the same.
-            if (event->type() == QEvent::Paint)
+        const QWidget* page = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            // Queued: the rest of the frame (the page's children, the flush) is painted first.
+            if (event->type() == QEvent::Paint && (!page || watched == page))
                 QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
             return false;
         }
@@ -139,8 +142,12 @@ int main(int argc, char** argv) {
     placeErrorDisplayOn(window);
     change_log::replayHeld();  // what a stopped panel held back goes into the log now
     window.createPage();
-    // Any widget painted: the frame that shows the page is under way (a queued quit lets it end).
-    if (options.firstFrame) app.installEventFilter(&firstFrame);
+    if (options.firstFrame) {
+        // Without a page, the first widget painted ends it.
+        firstFrame.page = window.page();
+        if (window.page()) window.page()->installEventFilter(&firstFrame);
+        else app.installEventFilter(&firstFrame);
+    }
     window.showPanel();
     if (!options.demo.isEmpty()) {
         QString error;
