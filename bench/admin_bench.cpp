@@ -9,7 +9,8 @@
 //   - AdminImport (1, 10 and 100 brands: the list holds 100, and the tool refuses a larger
 //     file): brands import FILE.csv --replace, alternating between two files that differ
 //     in every row, so that every import changes the table; peer: sqlite3 deleting the rows and
-//     importing the same file (.import --skip 1).
+//     importing the same file, ";"-separated, into the four columns (.import --skip 1), in one
+//     transaction. Both are checked after the timing: the table holds the last file's brands.
 #include "bench/support/run_program.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -108,6 +109,16 @@ void BM_Sqlite3Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite3Export)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// After the imports, the table holds the last file's brands, each in its four columns (an
+// import of each line into the first column, the others NULL, would be another job).
+void checkImported(benchmark::State& state, const Installation& install, int f) {
+    SQLite::Database db(install.database, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT count(*) FROM Brand WHERE BrandCode IS NOT NULL AND CompanyName LIKE ?");
+    q.bind(1, f ? "Firm %" : "Company %");
+    if (!q.executeStep() || q.getColumn(0).getInt() != static_cast<int>(state.range(0)))
+        state.SkipWithError("the table does not hold the imported brands");
+}
+
 void BM_AdminImport(benchmark::State& state) {
     const Installation install(static_cast<int>(state.range(0)));
     int f = 0;
@@ -116,6 +127,7 @@ void BM_AdminImport(benchmark::State& state) {
         check(state, runProgram(admin, {"--root", install.folder, "brands", "import", install.file(f), "--replace"}),
               "import failed");
     }
+    checkImported(state, install, f);
 }
 BENCHMARK(BM_AdminImport)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -125,10 +137,12 @@ void BM_Sqlite3Import(benchmark::State& state) {
     for (auto _ : state) {
         f = 1 - f;
         check(state,
-              runProgram(sqlite3, {install.database, "-cmd", "BEGIN", "-cmd", "DELETE FROM Brand", "-cmd",
-                                   ".import --csv --skip 1 " + install.file(f) + " Brand", "COMMIT"}),
+              runProgram(sqlite3, {install.database, "-cmd", "BEGIN", "-cmd", "DELETE FROM Brand", "-cmd", ".mode csv",
+                                   "-cmd", ".separator ;", "-cmd", ".import --skip 1 " + install.file(f) + " Brand",
+                                   "COMMIT"}),
               "sqlite3 failed");
     }
+    checkImported(state, install, f);
 }
 BENCHMARK(BM_Sqlite3Import)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
