@@ -58,7 +58,12 @@ void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), colorFromBgr(backColor_));
     if (!picture_.isNull()) {
-        const QPixmap shown = picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (scaled_.isNull() || scaledKey_ != picture_.cacheKey() || scaledSize_ != size()) {
+            scaled_ = picture_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaledKey_ = picture_.cacheKey();
+            scaledSize_ = size();
+        }
+        const QPixmap& shown = scaled_;
         QPointF at((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0);
         if (pressed_) at += QPointF(1, 1);
         if (!isEnabled()) painter.setOpacity(0.35);

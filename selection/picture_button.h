@@ -39,6 +39,12 @@ protected:
 private:
     void release(QMouseEvent* event, bool mayClick);
     QPixmap picture_;
+    // The picture scaled to the button, kept until the picture or the size changes: a smooth
+    // scaling costs far more than drawing it, and the button repaints with every press, every
+    // change of its enabled state and every showing of the list.
+    QPixmap scaled_;
+    qint64 scaledKey_ = 0;
+    QSize scaledSize_;
     int32_t backColor_ = 0xC0C0C0;
     bool pressed_ = false;
 };
