@@ -63,7 +63,7 @@ ROWS += [
 ]
 for rows in (10, 100, 1000):
     ROWS.append(Row("selection_bench", f"StartTrue/{rows}", f"StartTrueFloor/{rows}", 1.5,
-                    f"Start_S shown and painted, {rows} brands", "every row stepped, 100 read + 10 labels painted"))
+                    f"Start_S shown and painted, {rows} brands", "every row stepped, 100 read + the ten rows' pixels painted once"))
 for rows in (10, 100, 1000):
     ROWS.append(Row("selection_bench", f"OkEditMode/{rows}", f"OkEditModeFloor/{rows}", 1.5,
                     f"write-back of the list with its change-log record, {rows} brands",
