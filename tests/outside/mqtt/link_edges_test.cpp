@@ -91,6 +91,11 @@ TEST(PlantLinkEdges, AMessageIdReusedAfterTheWrapIsNotTakenAsConfirmed) {
     for (int i = 0; i < kBefore; ++i) link->writeVariable(QStringLiteral("v.x"), Variant(int32_t(i)));
     ASSERT_TRUE(MachineClient::waitUntil([&] { return machine.received().size() == kBefore; }, 60000))
         << machine.received().size();
+    // The broker forwards a message before it acknowledges it: a round trip of the machine's
+    // own through the broker, which handles one message at a time, makes sure that the
+    // acknowledgement of the last write went out too before the broker freezes.
+    machine.publish(QByteArrayLiteral("plant/line1/cmd/round-trip"), QByteArrayLiteral("{}"), false);
+    ASSERT_TRUE(MachineClient::waitUntil([&] { return machine.received().size() == kBefore + 1; }, 10000));
     // The next writes take the ids again from 1, those of the link's own first messages
     // among them. The broker confirms none of them, and then goes.
     broker.freeze();
