@@ -10,8 +10,8 @@
 #   tessaro-designer-plugin_<version>_<arch>.deb   the Qt Designer plugin
 #
 # Their dependencies are the shared libraries that dpkg-shlibdeps finds the programs and
-# libraries linked against (libmosquitto of the plant link among them), and the packages that
-# they load at run time without linking them: the fonts and Qt's platform plugins.
+# libraries linked against, and the packages that they load at run time without linking them:
+# the fonts, Qt's platform plugins and the client libraries loaded on first use.
 #
 # The maintainer field comes from TESSARO_PACKAGE_MAINTAINER (by default from Debian's
 # DEBFULLNAME and DEBEMAIL of the building account):
@@ -70,8 +70,11 @@ tessaro-line-check, which checks a live line against the line contract.")
 # brings each: eglfs (with its KMS back ends) in libqt6opengl6, vnc in qt6-qpa-plugins; linuxfb
 # (and offscreen, xcb) come with libqt6gui6, a dependency through dpkg-shlibdeps.
 # PostgreSQL's client library for the brand master, which the programs load on first use
-# (outside/brandmaster/libpq_library) rather than link, so dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins, libpq5")
+# (outside/brandmaster/libpq_library) rather than link, so dpkg-shlibdeps does not see it; the
+# plant link's MQTT client library and OpenSSL, loaded on first use the same way
+# (outside/mqtt/mosquitto_library, outside/mqtt/openssl_library).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-urw-base35, libqt6opengl6, qt6-qpa-plugins, libpq5, libmosquitto1, libssl3")
 # A broker for the plant link and the line simulator.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "mosquitto, tessaro-dev, tessaro-designer-plugin")
 # The shlibs file of Tessaro.so.2 (and with it the ldconfig trigger): a package built against

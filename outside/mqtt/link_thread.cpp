@@ -1,12 +1,12 @@
 // The connection thread of a plant link: connect, subscribe, gather, decode, reconnect.
 #include "outside/mqtt/link_shared.h"
 #include "outside/mqtt/address_family.h"
+#include "outside/mqtt/mosquitto_library.h"
 #include "outside/mqtt/payload.h"
 #include "outside/mqtt/tls_diagnosis.h"
 #include "outside/processdata/server_failure.h"
 #include "values/failure.h"
 
-#include <mosquitto.h>
 
 #include <QFile>
 
@@ -24,10 +24,8 @@ namespace {
 // stop waits, and the granularity of the connect timeout.
 constexpr int kLoopMs = 50;
 
-void libraryInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
+// The client library's functions: loaded by connectOnce before any other use.
+const LibMosquitto& mq() { return libMosquitto(); }
 
 MqttLink::Shared* sharedOf(void* user) { return static_cast<MqttLink::Shared*>(user); }
 
@@ -85,7 +83,6 @@ void MqttLink::Shared::declareUp() {
 }
 
 void MqttLink::Shared::run() {
-    libraryInit();
     int wait = settings.retryMinMs;
     while (!stopping) {
         const bool wasAccepted = connectOnce();
@@ -114,30 +111,42 @@ bool MqttLink::Shared::connectOnce() {
     accepted = refused = false;
     badTopics.clear();
     badTopicsFull = false;
+    // The client library, loaded on the first attempt: a missing one is the link's report
+    // (once until something else happens), and every attempt tries it again.
+    try {
+        mq();
+    } catch (const std::exception& e) {
+        const QString missing = describe(e);
+        if (missing != lastFailure) {
+            pushReport(QStringLiteral("The plant link cannot connect to %1: %2").arg(settings.address(), missing));
+            lastFailure = missing;
+        }
+        return false;
+    }
     const QByteArray client = settings.client.toUtf8();
-    mosquitto* h = mosquitto_new(client.constData(), true, this);
+    mosquitto* h = mq().mosquitto_new(client.constData(), true, this);
     if (!h) {
         pushReport(QStringLiteral("The plant link cannot create its client"));
         return false;
     }
-    mosquitto_threaded_set(h, true);
+    mq().mosquitto_threaded_set(h, true);
     // MQTT 5: commands carry their reply topic, correlation and expiry (docs/plant-link.md).
-    mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mq().mosquitto_int_option(h, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // Commands are small and want to go at once, not wait for the peer's delayed ACK.
-    mosquitto_int_option(h, MOSQ_OPT_TCP_NODELAY, 1);
-    mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) {
+    mq().mosquitto_int_option(h, MOSQ_OPT_TCP_NODELAY, 1);
+    mq().mosquitto_connect_callback_set(h, [](mosquitto*, void* u, int rc) {
         guarded(u, "the broker's answer to the login", [rc](Shared* s) { s->onConnect(rc); });
     });
-    mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) {
+    mq().mosquitto_subscribe_callback_set(h, [](mosquitto*, void* u, int, int, const int*) {
         guarded(u, "a subscription's acknowledgement", [](Shared* s) { s->onSubscribed(); });
     });
-    mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) {
+    mq().mosquitto_publish_callback_set(h, [](mosquitto*, void* u, int mid) {
         guarded(u, "a write's acknowledgement", [mid](Shared* s) { s->onPublished(mid); });
     });
-    mosquitto_disconnect_v5_callback_set(h, [](mosquitto*, void* u, int rc, const mosquitto_property*) {
+    mq().mosquitto_disconnect_v5_callback_set(h, [](mosquitto*, void* u, int rc, const mosquitto_property*) {
         guarded(u, "the broker's goodbye", [rc](Shared* s) { s->onDisconnect(rc); });
     });
-    mosquitto_message_callback_set(h, [](mosquitto*, void* u, const mosquitto_message* m) {
+    mq().mosquitto_message_callback_set(h, [](mosquitto*, void* u, const mosquitto_message* m) {
         guarded(u, "a message", [m](Shared* s) {
             s->onMessage(QByteArray(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
         });
@@ -149,11 +158,11 @@ bool MqttLink::Shared::connectOnce() {
         PartyStatus will = ownStatus;
         will.online = false;
         const QByteArray payload = encodeStatus(will);
-        mosquitto_will_set(h, statusTopic.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
+        mq().mosquitto_will_set(h, statusTopic.constData(), static_cast<int>(payload.size()), payload.constData(), 1, true);
     }
     if (!settings.user.isEmpty()) {
         const QByteArray user = settings.user.toUtf8();
-        mosquitto_username_pw_set(h, user.constData(), settings.passwordFile.isEmpty() ? nullptr : password.constData());
+        mq().mosquitto_username_pw_set(h, user.constData(), settings.passwordFile.isEmpty() ? nullptr : password.constData());
     }
     if (settings.tls) {
         // The client library names no file: "Invalid function arguments provided." for each.
@@ -166,11 +175,11 @@ bool MqttLink::Shared::connectOnce() {
     if (settings.tls && failure.isEmpty()) {
         const QByteArray ca = QFile::encodeName(settings.caFile), cert = QFile::encodeName(settings.certFile),
                          key = QFile::encodeName(settings.keyFile);
-        const int rc = mosquitto_tls_set(h, ca.isEmpty() ? nullptr : ca.constData(), ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
+        const int rc = mq().mosquitto_tls_set(h, ca.isEmpty() ? nullptr : ca.constData(), ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
                                          cert.isEmpty() ? nullptr : cert.constData(),
                                          key.isEmpty() ? nullptr : key.constData(), nullptr);
         if (rc != MOSQ_ERR_SUCCESS)
-            failure = QStringLiteral("its TLS files are not usable (%1)").arg(QString::fromUtf8(mosquitto_strerror(rc)));
+            failure = QStringLiteral("its TLS files are not usable (%1)").arg(QString::fromUtf8(mq().mosquitto_strerror(rc)));
     }
     {
         std::lock_guard lock(handleMutex);
@@ -194,17 +203,17 @@ bool MqttLink::Shared::connectOnce() {
         // within one turn, so that the thread can always be joined. (A host name is still
         // looked up before: the system's resolver has its own timeout.)
         const QByteArray bind = familyBindAddress(host, settings.port, 1000, stopping);
-        const int rc = mosquitto_connect_bind_async(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds),
+        const int rc = mq().mosquitto_connect_bind_async(h, host.constData(), settings.port, std::max(5, settings.keepAliveSeconds),
                                                     bind.isEmpty() ? nullptr : bind.constData());
         if (rc != MOSQ_ERR_SUCCESS) {
             failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
-                                           : QString::fromUtf8(mosquitto_strerror(rc));
+                                           : QString::fromUtf8(mq().mosquitto_strerror(rc));
             transportFailed = true;
         }
     }
     if (failure.isEmpty()) {
         while (!stopping) {
-            const int rc = mosquitto_loop(h, kLoopMs, 1);
+            const int rc = mq().mosquitto_loop(h, kLoopMs, 1);
             if (refused) {
                 failure = QStringLiteral("the broker refuses the login");
                 break;
@@ -217,7 +226,7 @@ bool MqttLink::Shared::connectOnce() {
                                   .arg(std::max(5, settings.keepAliveSeconds));
                 } else if (!accepted) {
                     failure = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
-                                                   : QString::fromUtf8(mosquitto_strerror(rc));
+                                                   : QString::fromUtf8(mq().mosquitto_strerror(rc));
                     transportFailed = true;
                 }
                 break;
@@ -244,18 +253,18 @@ bool MqttLink::Shared::connectOnce() {
             gone.at = QDateTime::currentDateTimeUtc();
             const QByteArray payload = encodeStatus(gone);
             goodbyeConfirmed = false;
-            if (mosquitto_publish(h, &goodbyeMid, statusTopic.constData(), static_cast<int>(payload.size()),
+            if (mq().mosquitto_publish(h, &goodbyeMid, statusTopic.constData(), static_cast<int>(payload.size()),
                                   payload.constData(), 1, true) != MOSQ_ERR_SUCCESS)
                 goodbyeMid = -1;
-            for (int i = 0; i < 20 && mosquitto_want_write(h); ++i) mosquitto_loop(h, 10, 1);
+            for (int i = 0; i < 20 && mq().mosquitto_want_write(h); ++i) mq().mosquitto_loop(h, 10, 1);
             // The goodbye waits (briefly) for the broker's acknowledgement of that status: a
             // mosquitto 2.0 broker that cannot send its PUBACK to a connection already closed
             // takes it as lost and publishes the will, without the stop time, over the status.
-            for (int i = 0; i < 50 && goodbyeMid >= 0 && !goodbyeConfirmed && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS;
+            for (int i = 0; i < 50 && goodbyeMid >= 0 && !goodbyeConfirmed && mq().mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS;
                  ++i) {
             }
-            mosquitto_disconnect(h);
-            for (int i = 0; i < 5 && mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
+            mq().mosquitto_disconnect(h);
+            for (int i = 0; i < 5 && mq().mosquitto_loop(h, 10, 1) == MOSQ_ERR_SUCCESS; ++i) {
             }
         }
     }
@@ -277,7 +286,7 @@ bool MqttLink::Shared::connectOnce() {
         confirmedEarly.clear();
         confirmGeneration = 0;  // a publish recorded from now on belonged to this connection
     }
-    mosquitto_destroy(h);
+    mq().mosquitto_destroy(h);
 
     if (stopping) return accepted;
     if (wasUp) {
@@ -301,7 +310,7 @@ void MqttLink::Shared::onConnect(int rc) {
         const QString failure = QStringLiteral("the broker refuses the login");
         if (lastFailure != failure)
             pushReport(QStringLiteral("The broker at %1 refuses the link: %2")
-                           .arg(settings.address(), QString::fromUtf8(mosquitto_connack_string(rc))));
+                           .arg(settings.address(), QString::fromUtf8(mq().mosquitto_connack_string(rc))));
         lastFailure = failure;
         return;
     }
@@ -311,21 +320,21 @@ void MqttLink::Shared::onConnect(int rc) {
     subscriptionsAcknowledged = 0;
     // The handle is this thread's own: no lock needed to use it here. Our sync topic first, so that the marker published after the state subscription's
     // acknowledgement is received behind every retained value (and every party's status).
-    mosquitto_subscribe(handle, nullptr, syncTopic.constData(), 1);
-    mosquitto_subscribe(handle, nullptr, replyTopic.constData(), 1);
+    mq().mosquitto_subscribe(handle, nullptr, syncTopic.constData(), 1);
+    mq().mosquitto_subscribe(handle, nullptr, replyTopic.constData(), 1);
     const QByteArray parties = statusFilter(topics);
-    mosquitto_subscribe(handle, nullptr, parties.constData(), 1);
+    mq().mosquitto_subscribe(handle, nullptr, parties.constData(), 1);
     const QByteArray state = topics.stateFilter();
-    mosquitto_subscribe(handle, nullptr, state.constData(), 1);
+    mq().mosquitto_subscribe(handle, nullptr, state.constData(), 1);
 }
 
 void MqttLink::Shared::onSubscribed() {
     // Called once per subscription; the fourth one is the state filter.
     if (++subscriptionsAcknowledged != 4) return;
     const QByteArray online = encodeStatus(ownStatus);
-    mosquitto_publish(handle, nullptr, statusTopic.constData(), static_cast<int>(online.size()), online.constData(), 1, true);
+    mq().mosquitto_publish(handle, nullptr, statusTopic.constData(), static_cast<int>(online.size()), online.constData(), 1, true);
     const QByteArray marker = QByteArray::number(static_cast<qulonglong>(generation));
-    mosquitto_publish(handle, nullptr, syncTopic.constData(), static_cast<int>(marker.size()), marker.constData(), 1, false);
+    mq().mosquitto_publish(handle, nullptr, syncTopic.constData(), static_cast<int>(marker.size()), marker.constData(), 1, false);
 }
 
 void MqttLink::Shared::onMessage(const QByteArray& topic, const QByteArray& payload) {

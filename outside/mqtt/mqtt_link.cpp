@@ -4,13 +4,13 @@
 #include "outside/components.h"
 #include "outside/files/file_service.h"
 #include "outside/mqtt/link_shared.h"
+#include "outside/mqtt/mosquitto_library.h"
 #include "outside/mqtt/panel_context.h"
 #include "outside/mqtt/payload.h"
 #include "outside/processdata/server_failure.h"
 #include "outside/processdata/variable_names.h"
 #include "tessaro_version.h"
 
-#include <mosquitto.h>
 #include <mqtt_protocol.h>
 
 #include <QJsonArray>
@@ -251,20 +251,22 @@ void MqttLink::publish(const QByteArray& topic, const QByteArray& payload, const
         // MQTT 5: the answer's topic, the command's correlation ("RUN:SEQ") and its expiry, so
         // that the broker drops a command that waited longer than its time to live (seconds,
         // rounded up; the machine side checks the milliseconds of "ttl").
+        // The handle exists, so the client library is loaded.
+        const LibMosquitto& mq = libMosquitto();
         mosquitto_property* properties = nullptr;
         const QByteArray correlation = correlationOf(run_, sequence_);
-        mosquitto_property_add_string(&properties, MQTT_PROP_RESPONSE_TOPIC, s.replyTopic.constData());
-        mosquitto_property_add_binary(&properties, MQTT_PROP_CORRELATION_DATA, correlation.constData(),
+        mq.mosquitto_property_add_string(&properties, MQTT_PROP_RESPONSE_TOPIC, s.replyTopic.constData());
+        mq.mosquitto_property_add_binary(&properties, MQTT_PROP_CORRELATION_DATA, correlation.constData(),
                                       static_cast<uint16_t>(correlation.size()));
-        mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL,
+        mq.mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL,
                                      static_cast<uint32_t>((s.settings.commandTtlMs + 999) / 1000));
         // Only queues the message and wakes the connection thread: never waits for the network.
-        const int rc = mosquitto_publish_v5(s.handle, &mid, topic.constData(), static_cast<int>(payload.size()),
+        const int rc = mq.mosquitto_publish_v5(s.handle, &mid, topic.constData(), static_cast<int>(payload.size()),
                                             payload.constData(), 1, false, properties);
-        mosquitto_property_free_all(&properties);
+        mq.mosquitto_property_free_all(&properties);
         if (rc != MOSQ_ERR_SUCCESS)
             throw serverFailure(failNumber, QStringLiteral("The plant link refuses %1: %2")
-                                                .arg(what, QString::fromUtf8(mosquitto_strerror(rc))));
+                                                .arg(what, QString::fromUtf8(mq.mosquitto_strerror(rc))));
         generation = s.generation;
     }
     ++commandsSent_;

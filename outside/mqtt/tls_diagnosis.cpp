@@ -1,10 +1,8 @@
 #include "outside/mqtt/tls_diagnosis.h"
+#include "outside/mqtt/openssl_library.h"
+#include "values/failure.h"
 
 #include <QFile>
-
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -63,7 +61,7 @@ bool connectTcp(Socket& s, const LinkSettings& settings, clock::time_point deadl
     return false;
 }
 
-QString verifyFailure(long result, const LinkSettings& settings) {
+QString verifyFailure(const LibSsl& lib, long result, const LinkSettings& settings) {
     const QString ca = settings.caFile.isEmpty() ? QStringLiteral("the system's certificates")
                                                  : QStringLiteral("the CA file '%1'").arg(settings.caFile);
     switch (result) {
@@ -84,7 +82,7 @@ QString verifyFailure(long result, const LinkSettings& settings) {
     case X509_V_ERR_CERT_REVOKED:
         return QStringLiteral("the broker's certificate is revoked");
     default:
-        return QStringLiteral("the broker's certificate is refused: %1").arg(QString::fromUtf8(X509_verify_cert_error_string(result)));
+        return QStringLiteral("the broker's certificate is refused: %1").arg(QString::fromUtf8(lib.X509_verify_cert_error_string(result)));
     }
 }
 
@@ -94,40 +92,48 @@ QString diagnoseTls(const LinkSettings& settings, int timeoutMs, const std::atom
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     Socket s;
     if (!connectTcp(s, settings, deadline, stop)) return {};
+    const LibSsl* loaded = nullptr;
+    try {
+        loaded = &libSsl();
+    } catch (const Failure& f) {
+        return f.description();  // no OpenSSL: the package to install is the cause to name
+    }
+    const LibSsl& lib = *loaded;
 
-    const std::unique_ptr<SSL_CTX, decltype(&::SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), &::SSL_CTX_free);
+    const std::unique_ptr<SSL_CTX, decltype(lib.SSL_CTX_free)> ctx(lib.SSL_CTX_new(lib.TLS_client_method()), lib.SSL_CTX_free);
     if (!ctx) return {};
     const QByteArray ca = QFile::encodeName(settings.caFile), cert = QFile::encodeName(settings.certFile),
                      key = QFile::encodeName(settings.keyFile);
-    if (ca.isEmpty() ? SSL_CTX_load_verify_locations(ctx.get(), nullptr, "/etc/ssl/certs") != 1
-                     : SSL_CTX_load_verify_locations(ctx.get(), ca.constData(), nullptr) != 1)
+    if (ca.isEmpty() ? lib.SSL_CTX_load_verify_locations(ctx.get(), nullptr, "/etc/ssl/certs") != 1
+                     : lib.SSL_CTX_load_verify_locations(ctx.get(), ca.constData(), nullptr) != 1)
         return QStringLiteral("the CA file '%1' holds no certificate that can be read").arg(settings.caFile);
-    if (!cert.isEmpty() && SSL_CTX_use_certificate_chain_file(ctx.get(), cert.constData()) != 1)
+    if (!cert.isEmpty() && lib.SSL_CTX_use_certificate_chain_file(ctx.get(), cert.constData()) != 1)
         return QStringLiteral("the certificate file '%1' holds no certificate that can be read").arg(settings.certFile);
     if (!key.isEmpty()) {
-        if (SSL_CTX_use_PrivateKey_file(ctx.get(), key.constData(), SSL_FILETYPE_PEM) != 1)
+        if (lib.SSL_CTX_use_PrivateKey_file(ctx.get(), key.constData(), SSL_FILETYPE_PEM) != 1)
             return QStringLiteral("the key file '%1' holds no private key that can be read").arg(settings.keyFile);
-        if (!cert.isEmpty() && SSL_CTX_check_private_key(ctx.get()) != 1)
+        if (!cert.isEmpty() && lib.SSL_CTX_check_private_key(ctx.get()) != 1)
             return QStringLiteral("the key file '%1' does not go with the certificate file '%2'").arg(settings.keyFile, settings.certFile);
     }
-    SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
-    const std::unique_ptr<SSL, decltype(&::SSL_free)> ssl(SSL_new(ctx.get()), &::SSL_free);
+    lib.SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    const std::unique_ptr<SSL, decltype(lib.SSL_free)> ssl(lib.SSL_new(ctx.get()), lib.SSL_free);
     if (!ssl) return {};
-    SSL_set_fd(ssl.get(), s.fd);
+    lib.SSL_set_fd(ssl.get(), s.fd);
     const QByteArray host = settings.host.toUtf8();
-    X509_VERIFY_PARAM* param = SSL_get0_param(ssl.get());
+    X509_VERIFY_PARAM* param = lib.SSL_get0_param(ssl.get());
     in6_addr address{};
     if (::inet_pton(AF_INET, host.constData(), &address) == 1 || ::inet_pton(AF_INET6, host.constData(), &address) == 1) {
-        X509_VERIFY_PARAM_set1_ip_asc(param, host.constData());
+        lib.X509_VERIFY_PARAM_set1_ip_asc(param, host.constData());
     } else {
-        SSL_set_tlsext_host_name(ssl.get(), host.constData());
-        X509_VERIFY_PARAM_set1_host(param, host.constData(), 0);
+        // SSL_set_tlsext_host_name, a macro of this call.
+        lib.SSL_ctrl(ssl.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host.constData()));
+        lib.X509_VERIFY_PARAM_set1_host(param, host.constData(), 0);
     }
-    ERR_clear_error();
+    lib.ERR_clear_error();
     for (;;) {
-        const int r = SSL_connect(ssl.get());
+        const int r = lib.SSL_connect(ssl.get());
         if (r == 1) return {};  // it works now: nothing to add to the library's words
-        const int e = SSL_get_error(ssl.get(), r);
+        const int e = lib.SSL_get_error(ssl.get(), r);
         if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
             if (!waitFor(s.fd, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline, stop))
                 return stop ? QString() : QStringLiteral("the broker does not answer the TLS handshake");
@@ -135,14 +141,14 @@ QString diagnoseTls(const LinkSettings& settings, int timeoutMs, const std::atom
         }
         break;
     }
-    if (const long v = SSL_get_verify_result(ssl.get()); v != X509_V_OK) return verifyFailure(v, settings);
+    if (const long v = lib.SSL_get_verify_result(ssl.get()); v != X509_V_OK) return verifyFailure(lib, v, settings);
     // No answer of TLS at all to our greeting: the port speaks something else.
-    if (SSL_get_state(ssl.get()) == TLS_ST_CW_CLNT_HELLO)
+    if (lib.SSL_get_state(ssl.get()) == TLS_ST_CW_CLNT_HELLO)
         return QStringLiteral("port %1 of %2 does not speak TLS (a plain MQTT port? use mqtt:// for it, or the broker's TLS port)")
             .arg(settings.port)
             .arg(settings.host);
     char text[256] = {};
-    ERR_error_string_n(ERR_peek_last_error(), text, sizeof text);
+    lib.ERR_error_string_n(lib.ERR_peek_last_error(), text, sizeof text);
     return QStringLiteral("the TLS handshake fails: %1").arg(QString::fromUtf8(text));
 }
 

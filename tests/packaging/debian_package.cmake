@@ -49,7 +49,7 @@ set(designer ${deb_tessaro-designer-plugin})
 # ldconfig trigger.
 run(dpkg-deb -f ${runtime} Package Depends Maintainer)
 expect("${run_output}" "runtime control fields" "Package: tessaro\n" "libqt6widgets6" "libsqlite3-0" "libwmf-0.2-7"
-       "libmosquitto1" "libpq5" "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
+       "libmosquitto1" "libssl3" "libpq5" "fonts-urw-base35" "fonts-dejavu-core" "qt6-qpa-plugins")
 if(NOT run_output MATCHES "Maintainer: [^<\n]+ <[^@>\n]+@[^>\n]+>")
   message(FATAL_ERROR "no maintainer with an address:\n${run_output}")
 endif()

@@ -103,6 +103,21 @@ TEST(PanelProgram, FirstFrameEndsThePanelAtItsFirstPaint) {
     EXPECT_TRUE(panelLines(run.err).isEmpty()) << run.err.toStdString();
 }
 
+// The plant link's client library and OpenSSL load only for a link to a broker: the dynamic
+// loader's own record of the files it loaded (LD_DEBUG=files) says which.
+TEST(PanelProgram, ThePlantLinksClientLibrariesLoadOnlyForALink) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const PanelRun embedded = runPanel({QStringLiteral("--first-frame")}, environment);
+    EXPECT_EQ(embedded.status, 0) << embedded.err.toStdString();
+    for (const char* file : {"file=libmosquitto.so.1", "file=libssl.so.3", "file=libcrypto.so.3"})
+        EXPECT_THAT(embedded.err.toStdString(), Not(HasSubstr(file)));
+    // A link to a loopback port where no broker listens: the library loads, the connection fails.
+    const PanelRun linked = runPanel({"--first-frame", "--link", "mqtt://127.0.0.1:1/line"}, environment);
+    EXPECT_THAT(linked.err.toStdString(), HasSubstr("file=libmosquitto.so.1"));
+    EXPECT_THAT(linked.err.toStdString(), HasSubstr("The plant link cannot connect to mqtt://127.0.0.1:1/line"));
+}
+
 TEST(PanelProgram, ScreenshotHasThePanelsSize) {
     QTemporaryDir dir;
     struct Case {
