@@ -1,9 +1,8 @@
 #include "outside/brandmaster/libpq_library.h"
 
 #include "outside/brandmaster/pg_connection.h"
+#include "outside/client_library.h"
 #include "values/failure.h"
-
-#include <dlfcn.h>
 
 namespace brand_master {
 
@@ -18,20 +17,9 @@ namespace {
 }  // namespace
 
 LibPq loadLibPq(const char* file) {
-    // RTLD_LOCAL: its symbols serve this table only, and cannot stand in for another library's.
-    void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        refuse(why ? QString::fromLocal8Bit(why) : QStringLiteral("%1 cannot be loaded").arg(QString::fromUtf8(file)));
-    }
+    void* handle = client_library::open(file, refuse);
     LibPq table;
-    // Each entry takes the type of libpq's own declaration; a function missing from the file
-    // (an older or a foreign library) refuses the whole table.
-#define TESSARO_LIBPQ_RESOLVE(name)                                                                             \
-    if (void* symbol = dlsym(handle, #name))                                                                    \
-        table.name = reinterpret_cast<decltype(table.name)>(symbol);                                           \
-    else                                                                                                        \
-        refuse(QStringLiteral("%1 has no function %2").arg(QString::fromUtf8(file), QStringLiteral(#name)));
+#define TESSARO_LIBPQ_RESOLVE(name) client_library::resolve(handle, file, #name, table.name, refuse);
     TESSARO_LIBPQ_FUNCTIONS(TESSARO_LIBPQ_RESOLVE)
 #undef TESSARO_LIBPQ_RESOLVE
     return table;

@@ -1,8 +1,7 @@
 #include "outside/mqtt/mosquitto_library.h"
 
+#include "outside/client_library.h"
 #include "outside/processdata/server_failure.h"
-
-#include <dlfcn.h>
 
 namespace plant_link {
 
@@ -16,20 +15,9 @@ namespace {
 }  // namespace
 
 LibMosquitto loadLibMosquitto(const char* file) {
-    // RTLD_LOCAL: its symbols serve this table only, and cannot stand in for another library's.
-    void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        refuse(why ? QString::fromLocal8Bit(why) : QStringLiteral("%1 cannot be loaded").arg(QString::fromUtf8(file)));
-    }
+    void* handle = client_library::open(file, refuse);
     LibMosquitto table;
-    // Each entry takes the type of the library's own declaration; a function missing from the
-    // file (an older or a foreign library) refuses the whole table.
-#define TESSARO_MOSQUITTO_RESOLVE(name)                                                                         \
-    if (void* symbol = dlsym(handle, #name))                                                                    \
-        table.name = reinterpret_cast<decltype(table.name)>(symbol);                                           \
-    else                                                                                                        \
-        refuse(QStringLiteral("%1 has no function %2").arg(QString::fromUtf8(file), QStringLiteral(#name)));
+#define TESSARO_MOSQUITTO_RESOLVE(name) client_library::resolve(handle, file, #name, table.name, refuse);
     TESSARO_MOSQUITTO_FUNCTIONS(TESSARO_MOSQUITTO_RESOLVE)
 #undef TESSARO_MOSQUITTO_RESOLVE
     return table;
