@@ -241,6 +241,37 @@ void TouchTimerToMaskPainted(benchmark::State& state) {
 }
 BENCHMARK(TouchTimerToMaskPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Notes the first paint of any input mask: the page may create its mask on the touch itself.
+class MaskPaintWatch : public QObject {
+public:
+    MaskPaintWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MaskPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool painted = false;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && dynamic_cast<Eingabemaske*>(object) != nullptr) painted = true;
+        return false;
+    }
+    void wait() {
+        while (!painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+};
+
+// The first touch on the timer field of a page just shown, to the mask painted: a new page
+// for every iteration, built and shown outside the time.
+void FirstTouchTimerToMaskPainted(benchmark::State& state) {
+    const BenchReports reports;
+    for (auto _ : state) {
+        ShownPage shown;
+        MaskPaintWatch watch;
+        const auto start = Clock::now();
+        touch(shown.page->SollwertZahl(7));
+        watch.wait();
+        state.SetIterationTime(since(start));
+    }
+    reports.put(state);
+}
+BENCHMARK(FirstTouchTimerToMaskPainted)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
 void ShowEmptyWidgetOfMaskSize(benchmark::State& state) {
     ShownPage shown;
     auto* empty = new QWidget(shown.page);
