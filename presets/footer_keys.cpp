@@ -18,7 +18,7 @@ void Tessaro::Fußzeile_TasteClick(int16_t key) {
     Procedure p{"Fußzeile_TasteClick"};
     switch (key) {
     case 4: {
-        if (IniEingabe->Offen() || OkEscAktiv || Eingabemaske->Offen()) {
+        if (iniEingabeOffen() || OkEscAktiv || eingabemaskeOffen()) {
             p([&] { refuseOpenInput(); });
             return;
         }

@@ -73,7 +73,7 @@ bool Tessaro::PasswortStufeLesen(const Procedure& p, bool failedIsZero) {
 }
 
 bool Tessaro::inputWidgetOpen() const {
-    return IniEingabe->Offen() || Selection->Start() || Eingabemaske->Offen();
+    return iniEingabeOffen() || Selection->Start() || eingabemaskeOffen();
 }
 
 void Tessaro::armOkEsc(const Procedure& p) {

@@ -29,7 +29,7 @@ void Tessaro::levelWatch() {
 }
 
 bool Tessaro::footerLocked() const {
-    return OkEscAktiv || MarkeBearbeiten || ZeileneingabeAktiv || IniEingabe->Offen() || Eingabemaske->Offen() ||
+    return OkEscAktiv || MarkeBearbeiten || ZeileneingabeAktiv || iniEingabeOffen() || eingabemaskeOffen() ||
            Selection->Start();
 }
 
@@ -37,8 +37,8 @@ void Tessaro::followLevel(const Procedure& p, int16_t) {
     const auto below = [&](int definition) { return PasswortStufe < requiredLevel(Definitionen(definition)); };
 
     // Inputs of rows the operator may no longer change end as their ESC ends them.
-    if (IniEingabe->Offen() && PasswortStufe < kHighestLevel) p([&] { IniEingabe->finish(false); });
-    if (Eingabemaske->Offen() && below(7)) p([&] { Eingabemaske->press(QChar(u'\x1b')); });
+    if (iniEingabeOffen() && PasswortStufe < kHighestLevel) p([&] { IniEingabe->finish(false); });
+    if (eingabemaskeOffen() && below(7)) p([&] { Eingabemaske->press(QChar(u'\x1b')); });
     if (below(1) || !Uhrzeiteingabe) {
         if (ZeileneingabeAktiv) p([&] { EingabeZeile->setTastenCode(1027); });
         if (Selection->Start()) p([&] { Selection->Esc_Click(); });

@@ -92,10 +92,6 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     WerteGeändert = false;
     EngineModus = false;
     OkEscAktiv = false;
-    p([&] { Eingabemaske->setOffen(false); });
-    p([&] { Eingabemaske->setVisible(false); });
-    p([&] { IniEingabe->setOffen(false); });
-    p([&] { IniEingabe->setVisible(false); });
     p([&] { EingabeErlaubt = sharedFileService().InputAllowed(); });
     PasswortStufeLesen(p);
     TastenFarbe.fill(kLightGrey);
@@ -107,9 +103,7 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     p([&] { place(Fußzeile, v.FaktorY * 1620, 0, v.FaktorY * 13740, v.FaktorX * kDesignWidth, false); });
     p([&] { place(Header, v.FaktorY * 1560, 0, 0, v.FaktorX * kDesignWidth, false); });
     p([&] { place(Überschrift, 0, 0, 0, 0, true); });
-    p([&] { place(IniEingabe, 0, 0, 0, 0, false); });
     p([&] { place(Selection, 0, 0, 0, 0, false); });
-    p([&] { place(Eingabemaske, 0, 0, 0, 0, false); });
     p([&] { place(Hint, 0, 0, 0, 0, false); });
 
     p([&] {
@@ -139,21 +133,6 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
     }
     p([&] { place(Feld(1), 0, 0, 0, 0, false); });
 
-    // The keyboard is sized by resolution, not scaled, and centred.
-    p([&] {
-        if (v.Aufloesung == 800 || v.Aufloesung == 1024) {
-            Tastatur->setWidth(11200);
-            Tastatur->setHeight(3570);
-        } else if (v.Aufloesung == 1280) {
-            Tastatur->setWidth(13890);
-            Tastatur->setHeight(5895);
-        }
-    });
-    p([&] { Tastatur->setLeft((Width() - Tastatur->Width()) / 2); });
-    p([&] { Tastatur->setTop(v.FaktorY * 7500); });
-
-    p([&] { place(EingabeZeile, 0, 0, 0, 0, false); });
-    p([&] { EingabeZeile->setSchriftgroesse(static_cast<float>(EingabeZeile->Schriftgroesse()) * v.FaktorY); });
     p([&] { place(PseudoTaste, 0, 0, 0, 0, false); });
     p([&] { place(Cursor(0), 0, 0, 0, 0, false); });
     p([&] { place(Cursor(1), 0, 0, 0, 0, false); });
@@ -163,6 +142,8 @@ Tessaro::Tessaro(QWidget* parent) : ControlWidget(parent, QStringLiteral("Tessar
         p([&] { Sollwert(1)->setLeft(Sollwert(2)->Left() + Sollwert(2)->Width() - Sollwert(1)->Width()); });
         p([&] { Sollwert(3)->setLeft(Sollwert(1)->Left()); });
     }
+    layoutAtCreation_ = v;
+    widthAtCreation_ = Width();
 }
 
 Tessaro::~Tessaro() { UserControl_Terminate(); }
@@ -203,22 +184,11 @@ void Tessaro::createChildren() {
 
     Fußzeile = new ::Fußzeile(this);
     Fußzeile->setTwips(0, 13740, 19200, 1620);
-    Eingabemaske = new ::Eingabemaske(this);
-    Eingabemaske->setTwips(9600, 4080, 4125, 9315);
-    IniEingabe = new ::IniEingabe(this);
-    IniEingabe->setTwips(9600, 2235, 7530, 4920);
-    IniEingabe->setVisible(false);
+    // The input mask, the INI input, the input line and the keyboard follow on first use
+    // (overlays.cpp); the brand list stands between them in the stacking order.
     Selection = new ::Selection(this);
     Selection->setTwips(9600, 2255, 9540, 8490);
     Selection->setVisible(false);
-    EingabeZeile = new ::EingabeZeile(this);
-    EingabeZeile->setTwips(300, 6150, 18600, 1050);
-    EingabeZeile->setSchriftgroesse(36);
-    EingabeZeile->setMaxLaenge(30);
-    EingabeZeile->setVisible(false);
-    Tastatur = new ::Tastatur(this);
-    Tastatur->setTwips(10000, 7500, 13890, 5895);
-    Tastatur->setVisible(false);
     Cursor(0) = new VWSKey(this);
     Cursor(0)->setTwips(840, 1800, 135, 255);
     Cursor(1) = new VWSKey(this);

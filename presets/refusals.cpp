@@ -50,7 +50,7 @@ void Tessaro::refuseLevel(int16_t row) {
 }
 
 void Tessaro::refuseOpenInput() {
-    const bool inputOpen = IniEingabe->Offen() || Eingabemaske->Offen() || Selection->Start() || ZeileneingabeAktiv;
+    const bool inputOpen = iniEingabeOffen() || eingabemaskeOffen() || Selection->Start() || ZeileneingabeAktiv;
     const HintText& h = !inputOpen && OkEscAktiv ? kChangePending : kInputOpen;
     hint(h.key, h.english);
 }

@@ -35,11 +35,14 @@
 #include "outside/host/timer.h"
 #include "widgets/kit/control_widget.h"
 #include "widgets/kit/vws_lang_select.h"
+#include "widgets/common/scaling.h"
+#include "presets/on_first_use.h"
 #include "settings/preset_defs.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class Eingabemaske;
@@ -187,11 +190,14 @@ public:
     CheckedArray<::Schalter*, 5, 5> Schalter{};
     CheckedArray<VWSVarIn*, 7, 7> SollwertZahl{};
     ::Fußzeile* Fußzeile = nullptr;
-    ::Eingabemaske* Eingabemaske = nullptr;
-    ::IniEingabe* IniEingabe = nullptr;
+    // The overlays that the first frame never shows are created on their first use
+    // (overlays.cpp), the brand list with the page: its creation reads the panel's width,
+    // its pictures and starts the master copy's catching up, which the page's start does.
+    OnFirstUse<::Eingabemaske, Tessaro> Eingabemaske{this, &Tessaro::createEingabemaske};
+    OnFirstUse<::IniEingabe, Tessaro> IniEingabe{this, &Tessaro::createIniEingabe};
     ::Selection* Selection = nullptr;
-    ::EingabeZeile* EingabeZeile = nullptr;
-    ::Tastatur* Tastatur = nullptr;
+    OnFirstUse<::EingabeZeile, Tessaro> EingabeZeile{this, &Tessaro::createEingabeZeile};
+    OnFirstUse<::Tastatur, Tessaro> Tastatur{this, &Tessaro::createTastatur};
     CheckedArray<VWSKey*, 0, 1> Cursor{};
     VWSKey* PseudoTaste = nullptr;
     Timer TimerZyklus;
@@ -223,6 +229,18 @@ protected:
 
 private:
     void createChildren();
+    // The overlays, each created, placed for the page's width and connected on first use
+    // (overlays.cpp), as the page's creation placed them.
+    ::Eingabemaske* createEingabemaske();
+    ::IniEingabe* createIniEingabe();
+    ::EingabeZeile* createEingabeZeile();
+    ::Tastatur* createTastatur();
+    // A new overlay stacked where creating it with the page put it: under the overlays made
+    // after it at creation, and under the hint line.
+    void stackOverlay(QWidget* overlay, std::initializer_list<QWidget*> above) const;
+    // Open tests that leave an overlay never created uncreated: it is not open.
+    bool eingabemaskeOffen() const;
+    bool iniEingabeOffen() const;
     // The control's own size in twips, where the host placed it.
     void setOwnSize(float width, float height);
     // Disconnects and releases the data link (a failing Disconnect is reported through p).
@@ -310,6 +328,11 @@ private:
     QString keyThreeStem_;
     QString keyFourPicture_;
     QString keySixPicture_;
+
+    // The layout values of the page's creation: an overlay created later is placed with them,
+    // as it was placed when the page created it.
+    LayoutValues layoutAtCreation_;
+    float widthAtCreation_ = 0;
 
     Surface surface_;
     bool autoRedraw_ = false;

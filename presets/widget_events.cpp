@@ -39,13 +39,7 @@ void Tessaro::connectInput() {
         Procedure p{"Fußzeile_TasteClick"};
         p([&] { refuseKey(key); });
     });
-    Eingabemaske->EingabeAenderung.connect([this] { Eingabemaske_EingabeAenderung(); });
-    Eingabemaske->Eingabefertig.connect([this] { Eingabemaske_Eingabefertig(); });
-    IniEingabe->EingabeFertig.connect([this] { IniEingabe_EingabeFertig(); });
-    IniEingabe->LostFocus.connect([this] { IniEingabe_LostFocus(); });
-    EingabeZeile->Ende.connect([this](QString& text) { EingabeZeile_Ende(text); });
-    EingabeZeile->Click.connect([this] { EingabeZeile_Click(); });
-    Tastatur->Eingabe.connect([this](int16_t code) { Tastatur_Eingabe(code); });
+    // The overlays' events are connected where each is created (overlays.cpp).
     PseudoTaste->KeyDown.connect([this](int16_t code, int16_t shift) { PseudoTaste_KeyDown(code, shift); });
     PseudoTaste->KeyPress.connect([this](int16_t code) { PseudoTaste_KeyPress(code); });
     PseudoTaste->LostFocus.connect([this] { PseudoTaste_LostFocus(); });
@@ -142,7 +136,7 @@ void Tessaro::IniEingabe_EingabeFertig() {
 
 void Tessaro::IniEingabe_LostFocus() {
     Procedure p{"IniEingabe_LostFocus"};
-    if (IniEingabe->Offen()) p([&] { IniEingabe->setFocus(); });
+    if (iniEingabeOffen()) p([&] { IniEingabe->setFocus(); });
 }
 
 // --- The input line (brand text editing) ------------------------------------------------------
