@@ -61,6 +61,7 @@ bool Tessaro::iniEingabeOffen() const { return IniEingabe.existing() != nullptr 
     p([&] { mask->setOffen(false); });
     p([&] { mask->setVisible(false); });
     p([&] { place(mask, 0, 0, 0, 0, false); });
+    if (overlayCreated) overlayCreated(mask);
     return mask;
 }
 
@@ -76,6 +77,7 @@ bool Tessaro::iniEingabeOffen() const { return IniEingabe.existing() != nullptr 
     p([&] { input->setOffen(false); });
     p([&] { input->setVisible(false); });
     p([&] { place(input, 0, 0, 0, 0, false); });
+    if (overlayCreated) overlayCreated(input);
     return input;
 }
 
@@ -93,6 +95,7 @@ bool Tessaro::iniEingabeOffen() const { return IniEingabe.existing() != nullptr 
     Procedure p{"UserControl_Initialize"};
     p([&] { place(line, 0, 0, 0, 0, false); });
     p([&] { line->setSchriftgroesse(static_cast<float>(line->Schriftgroesse()) * v.FaktorY); });
+    if (overlayCreated) overlayCreated(line);
     return line;
 }
 
@@ -116,5 +119,6 @@ bool Tessaro::iniEingabeOffen() const { return IniEingabe.existing() != nullptr 
     });
     p([&] { keyboard->setLeft((widthAtCreation_ - keyboard->Width()) / 2); });
     p([&] { keyboard->setTop(v.FaktorY * 7500); });
+    if (overlayCreated) overlayCreated(keyboard);
     return keyboard;
 }

@@ -198,6 +198,9 @@ public:
     ::Selection* Selection = nullptr;
     OnFirstUse<::EingabeZeile, Tessaro> EingabeZeile{this, &Tessaro::createEingabeZeile};
     OnFirstUse<::Tastatur, Tessaro> Tastatur{this, &Tessaro::createTastatur};
+    // Called with each of those overlays when it is created, once it is placed and hidden
+    // (the panel's window watches them to keep its error display clear of them).
+    std::function<void(QWidget*)> overlayCreated;
     CheckedArray<VWSKey*, 0, 1> Cursor{};
     VWSKey* PseudoTaste = nullptr;
     Timer TimerZyklus;

@@ -22,7 +22,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 int panelHeight(int width) {
@@ -50,11 +49,10 @@ void PanelWindow::createPage() {
     page_->move(0, 0);
     // Hidden explicitly, so that showing the window does not show (and Show) the page yet.
     page_->hide();
-    // The error display keeps clear of the input widgets that open over the page.
-    for (QWidget* w : std::initializer_list<QWidget*>{page_->Eingabemaske, page_->IniEingabe, page_->Selection,
-                                                      page_->EingabeZeile, page_->Tastatur}) {
-        if (w) w->installEventFilter(this);
-    }
+    // The error display keeps clear of the input widgets that open over the page: the brand
+    // list is there, the others as the page creates them on their first use.
+    if (page_->Selection) page_->Selection->installEventFilter(this);
+    page_->overlayCreated = [this](QWidget* overlay) { overlay->installEventFilter(this); };
     const int width = layoutValues().Aufloesung;
     panelSize_ = QSize(width, panelHeight(width));
     setFixedSize(panelSize_);
@@ -100,9 +98,11 @@ int lowestRowBottom(const Tessaro& page) {
     return bottom;
 }
 
-// The page's input widgets that open over it: the display keeps clear of those that are open.
+// The page's input widgets that open over it: the display keeps clear of those that are open
+// (one not created yet is not open).
 std::vector<const QWidget*> overlays(const Tessaro& page) {
-    return {page.Eingabemaske, page.IniEingabe, page.Selection, page.EingabeZeile, page.Tastatur};
+    return {page.Eingabemaske.existing(), page.IniEingabe.existing(), page.Selection, page.EingabeZeile.existing(),
+            page.Tastatur.existing()};
 }
 
 }  // namespace
