@@ -3,6 +3,11 @@
 #include "widgets/kit/vws_index.h"
 #include "widgets/kit/vws_var_in.h"
 #include "widgets/panel/eingabe_zeile.h"
+#include "widgets/panel/eingabemaske.h"
+#include "widgets/panel/ini_eingabe.h"
+#include "widgets/panel/hint_line.h"
+#include "widgets/common/scaling.h"
+#include "selection/selection.h"
 #include "widgets/panel/fusszeile.h"
 #include "widgets/panel/schalter.h"
 #include "widgets/panel/tastatur.h"
@@ -138,6 +143,42 @@ TEST_F(Creation, AtTheDesignWidthTheTimerRowsStayHiddenAndTheFocusKeysBehindTheH
     for (QWidget* key : {static_cast<QWidget*>(page.Cursor(0)), static_cast<QWidget*>(page.Cursor(1)),
                          static_cast<QWidget*>(page.PseudoTaste)})
         EXPECT_EQ(page.childAt(key->geometry().center()), page.Überschrift);
+}
+
+TEST_F(Creation, OverlaysComeOnFirstUsePlacedForThePagesWidthAndStackedAsDesigned) {
+    seed.width = 800;
+    Tessaro& page = createPage();
+    // The first frame shows none of them: the page's start builds none.
+    for (QObject* child : page.children()) {
+        EXPECT_EQ(dynamic_cast<Tastatur*>(child), nullptr);
+        EXPECT_EQ(dynamic_cast<EingabeZeile*>(child), nullptr);
+        EXPECT_EQ(dynamic_cast<Eingabemaske*>(child), nullptr);
+        EXPECT_EQ(dynamic_cast<IniEingabe*>(child), nullptr);
+    }
+
+    // Another width settled since (another page created) does not move them: they are placed
+    // for the width of their own page, and the module's values are left as they were.
+    const LayoutValues at800 = layoutValues();
+    layoutValues().Aufloesung = 1280;
+    layoutValues().FaktorX = layoutValues().FaktorY = 1.0f;
+    EXPECT_FLOAT_EQ(page.Tastatur->Width(), 11200);
+    EXPECT_FLOAT_EQ(page.Tastatur->Top(), at800.FaktorY * 7500);
+    EXPECT_EQ(page.EingabeZeile->Schriftgroesse(), static_cast<int>(std::lround(36 * at800.FaktorY)));
+    EXPECT_FLOAT_EQ(page.Eingabemaske->Width(), scaled(4125, at800.FaktorX));
+    EXPECT_FLOAT_EQ(page.IniEingabe->Top(), scaled(2235, at800.FaktorY));
+    EXPECT_EQ(layoutValues().Aufloesung, 1280);
+
+    // Created in the reverse order, they stack as the page's creation stacked them: the mask,
+    // the INI input, the brand list, the input line, the keyboard, the hint line on top.
+    const QObjectList order = page.children();
+    const std::vector<QWidget*> designed = {page.Eingabemaske, page.IniEingabe, page.Selection, page.EingabeZeile,
+                                            page.Tastatur, page.Hint};
+    for (std::size_t i = 1; i < designed.size(); ++i)
+        EXPECT_LT(order.indexOf(designed[i - 1]), order.indexOf(designed[i])) << i;
+    EXPECT_TRUE(page.Tastatur->isHidden());
+    EXPECT_TRUE(page.Eingabemaske->isHidden());
+    EXPECT_FALSE(page.Eingabemaske->Offen());
+    EXPECT_TRUE(reports().empty()) << procedures().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(Creation, AnUnknownPanelWidthLeavesTheKeyboardAtItsDesignSizeCentred) {
