@@ -39,7 +39,7 @@ TEST_F(Tables, AKilledImportLeavesTheOldListWithoutItsRecordOrTheNewOneWithIt) {
     int records = importRecords(log);
     ASSERT_EQ(records, 2);
 
-    // How long an import takes here, so that the kills fall all over it.
+    // How long an import takes here, to start the kills near its end.
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 3; ++i) run({"brands", "import", file(i % 2 == 0 ? "0.csv" : "1.csv")});
@@ -50,28 +50,33 @@ TEST_F(Tables, AKilledImportLeavesTheOldListWithoutItsRecordOrTheNewOneWithIt) {
     const int kills = kill_runs::killCount();
     std::mt19937 random{kill_runs::killSeed("AKilledImport", kill_runs::freshSeed())};
     int keptOld = 0, tookNew = 0, finished = 0;
+    // The moment of the kill follows the import's store: later after a kill that left the old
+    // list, earlier after a run that ended before its kill. A fixed window would fall mostly
+    // on one side of the store whenever the machine is busier or idler than while it was timed.
+    double aimUs = runMs * 800.0;
     for (int i = 0; i < kills; ++i) {
         const int next = 1 - current;
         QProcess child;
         child.start(QStringLiteral(TESSARO_ADMIN), {"--root=" + file("root"), "brands", "import", file(QString::number(next) + ".csv")});
         ASSERT_TRUE(child.waitForStarted(10000));
-        // Most of a run is the start of the program: the kills fall from its second half to
-        // a while after its usual end, so that some runs store and some are cut short.
-        QThread::usleep(std::uniform_int_distribution<int>(runMs * 700, runMs * 1300)(random));
+        QThread::usleep(static_cast<unsigned long>(std::uniform_real_distribution<double>(aimUs * 0.7, aimUs * 1.3)(random)));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
-        if (child.exitStatus() == QProcess::NormalExit) ++finished;
+        const bool ended = child.exitStatus() == QProcess::NormalExit;
+        if (ended) ++finished;
         const std::string now = table();
         const int nowRecords = importRecords(log);
         if (now == tables[current]) {
             ASSERT_EQ(nowRecords, records) << "kill " << i << ": the old list with a record of the new one";
             ++keptOld;
+            aimUs *= 1.15;
         } else {
             ASSERT_EQ(now, tables[next]) << "kill " << i << ": neither list";
             ASSERT_EQ(nowRecords, records + 1) << "kill " << i << ": the new list without its record";
             ++records;
             current = next;
             ++tookNew;
+            if (ended) aimUs *= 0.85;
         }
     }
     std::printf("brands import: %d kills over %d ms runs: %d left the old list, %d the new one with its record "
