@@ -63,8 +63,8 @@ private:
 }  // namespace
 
 struct ProfileIndex::Section {
-    qsizetype bodyBegin;  // the line after the header
-    qsizetype bodyEnd;    // the start of the next header's line, or the end of the bytes
+    Section(qsizetype begin, qsizetype end) : body{begin, end} {}
+    Range body;  // from the line after the header to the start of the next header's line
     std::atomic<int> asked{0};  // look-ups so far: the first one scans, the second indexes
     mutable std::once_flag indexed;
     mutable bool usable = true;
@@ -88,40 +88,68 @@ bool ProfileIndex::FoldedEqual::operator()(std::string_view a, std::string_view 
     return true;
 }
 
-ProfileIndex::ProfileIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
+ProfileIndex::ProfileIndex(QByteArray bytes)
+    : bytes_(std::move(bytes)), first_(bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
+
+template <typename Header>
+void ProfileIndex::forEachHeader(Header header) const {
     const char* data = bytes_.constData();
     const qsizetype size = bytes_.size();
-    const qsizetype first = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    Section* open = nullptr;  // the section whose body runs up to the next header
-    qsizetype pos = first;
+    qsizetype pos = first_;
     while (pos < size) {
         const void* hit = std::memchr(data + pos, '[', static_cast<std::size_t>(size - pos));
         if (!hit) break;
         const qsizetype at = static_cast<const char*>(hit) - data;
         qsizetype start = at;
-        while (start > first && blankInLine(data[start - 1])) --start;
+        while (start > first_ && blankInLine(data[start - 1])) --start;
         const ProfileLine line = lineFrom(bytes_, start, at);
         pos = line.end;
         // A "[" is a header's only when nothing but blanks stands before it on its line.
-        if (start > first && !lineEnd(data[start - 1])) continue;
+        if (start > first_ && !lineEnd(data[start - 1])) continue;
         const std::optional<Range> name = headerName(bytes_, line);
         if (!name) continue;
-        if (open) open->bodyEnd = line.start;
-        open = nullptr;
-        if (!plainName(bytes_, *name)) {
-            usable_ = false;
-            sections_.clear();
-            byName_.clear();
-            return;
-        }
         const std::string_view view(data + name->begin, static_cast<std::size_t>(name->end - name->begin));
-        if (byName_.contains(view)) continue;  // only the first section of a name counts
-        auto section = std::make_unique<Section>();
-        section->bodyBegin = line.next;
-        section->bodyEnd = size;
-        open = section.get();
-        byName_.emplace(view, section.get());
-        sections_.push_back(std::move(section));
+        if (!header(view, line, plainName(bytes_, *name))) return;
+    }
+}
+
+bool ProfileIndex::scanSections(std::string_view name, std::optional<Range>& body) const {
+    body.reset();
+    const FoldedEqual equal;
+    bool usable = true;
+    forEachHeader([&](std::string_view header, const ProfileLine& line, bool plain) {
+        if (body) {  // any header after the section asked for ends its body
+            body->end = line.start;
+            return false;
+        }
+        // A name with other bytes before the first match might match in its decoded form.
+        if (!plain) {
+            usable = false;
+            return false;
+        }
+        if (equal(header, name)) body = Range{line.next, bytes_.size()};
+        return true;
+    });
+    return usable;
+}
+
+void ProfileIndex::indexSections() const {
+    Section* open = nullptr;  // the section whose body runs up to the next header
+    forEachHeader([&](std::string_view name, const ProfileLine& line, bool plain) {
+        if (!plain) {
+            usable_ = false;
+            return false;
+        }
+        if (open) open->body.end = line.start;
+        open = nullptr;
+        const auto [at, added] = byName_.try_emplace(name, nullptr);
+        if (!added) return true;  // only the first section of a name counts
+        at->second = open = &sections_.emplace_back(line.next, bytes_.size());
+        return true;
+    });
+    if (!usable_) {
+        byName_.clear();
+        sections_.clear();
     }
 }
 
@@ -129,8 +157,8 @@ ProfileIndex::~ProfileIndex() = default;
 
 void ProfileIndex::indexKeys(Section& section) const {
     const char* data = bytes_.constData();
-    qsizetype pos = section.bodyBegin;
-    while (pos < section.bodyEnd) {
+    qsizetype pos = section.body.begin;
+    while (pos < section.body.end) {
         const ProfileLine line = lineFrom(bytes_, pos, pos);
         pos = line.next;
         const std::optional<Range> key = keyName(bytes_, line);
@@ -141,17 +169,16 @@ void ProfileIndex::indexKeys(Section& section) const {
             return;
         }
         const std::string_view view(data + key->begin, static_cast<std::size_t>(key->end - key->begin));
-        if (section.keys.contains(view)) continue;  // the first key of a name wins
         const qsizetype eq = findIn(bytes_, '=', line.start, line.end);
-        section.keys.emplace(view, trimmed(bytes_, eq + 1, line.end));
+        section.keys.try_emplace(view, trimmed(bytes_, eq + 1, line.end));  // the first key of a name wins
     }
 }
 
-bool ProfileIndex::scanKeys(const Section& section, std::string_view key, std::optional<Range>& value) const {
+bool ProfileIndex::scanKeys(Range body, std::string_view key, std::optional<Range>& value) const {
     const char* data = bytes_.constData();
     const FoldedEqual equal;
-    qsizetype pos = section.bodyBegin;
-    while (pos < section.bodyEnd) {
+    qsizetype pos = body.begin;
+    while (pos < body.end) {
         const ProfileLine line = lineFrom(bytes_, pos, pos);
         pos = line.next;
         const std::optional<Range> name = keyName(bytes_, line);
@@ -169,10 +196,20 @@ bool ProfileIndex::scanKeys(const Section& section, std::string_view key, std::o
 }
 
 bool ProfileIndex::find(QStringView section, QStringView key, std::optional<Range>& value) const {
-    if (!usable_) return false;
     const AskedName s(section);
     const AskedName k(key);
     if (!s.ok() || !k.ok()) return false;
+    if (asked_.fetch_add(1) == 0) {
+        std::optional<Range> body;
+        if (!scanSections(s.view(), body)) return false;
+        if (!body) {
+            value.reset();
+            return true;
+        }
+        return scanKeys(*body, k.view(), value);
+    }
+    std::call_once(indexed_, [&] { indexSections(); });
+    if (!usable_) return false;
     const auto found = byName_.find(s.view());
     if (found == byName_.end()) {
         value.reset();
@@ -181,7 +218,7 @@ bool ProfileIndex::find(QStringView section, QStringView key, std::optional<Rang
     Section& at = *found->second;
     // The first look-up in a section (right after the file changed, say) scans its lines, as
     // hashing every key of it would cost more than that one look-up; the second indexes it.
-    if (at.asked.fetch_add(1) == 0) return scanKeys(at, k.view(), value);
+    if (at.asked.fetch_add(1) == 0) return scanKeys(at.body, k.view(), value);
     std::call_once(at.indexed, [&] { indexKeys(at); });
     if (!at.usable) return false;
     const auto k2 = at.keys.find(k.view());

@@ -1,9 +1,11 @@
 #pragma once
 // Where the values of a settled profile file stand, so that a read of a long file costs two
-// hash look-ups instead of a pass over its lines. Built with the file's kept bytes, on the
-// first read after the file changed, and kept with them (file_bytes.h): that build is one pass
-// over the bytes for the "[" of the section headers, the section names taken as views of the
-// bytes (no copies); the first look-up in a section scans its lines, the second indexes its keys.
+// hash look-ups instead of a pass over its lines. Made with the file's kept bytes on the first
+// read after the file changed, and kept with them (file_bytes.h). The first look-up in the file
+// finds its section by a scan for the "[" of the headers, comparing names as it goes, and
+// builds nothing: a file read once after each change costs no more than that scan. The second
+// look-up indexes the sections, their names taken as views of the bytes (no copies); in a
+// section, likewise, the first look-up scans its lines and the second indexes its keys.
 //
 // It answers as the line-by-line reading does: the first section of each name, in it the
 // first key of each name, names compared without regard to the letter case of ASCII letters.
@@ -15,15 +17,16 @@
 #include <QByteArray>
 #include <QStringView>
 
-#include <memory>
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 class ProfileIndex {
 public:
-    // Finds the sections of `bytes`, which the index keeps (a shared copy).
+    // Keeps `bytes` (a shared copy); their sections are found when asked.
     explicit ProfileIndex(QByteArray bytes);
     ~ProfileIndex();
     ProfileIndex(const ProfileIndex&) = delete;
@@ -43,10 +46,21 @@ public:
 
 private:
     struct Section;
+    // Calls `header` with the name, the line and whether the name is plain (ASCII without a
+    // NUL) of each section header in turn, until it returns false.
+    template <typename Header>
+    void forEachHeader(Header header) const;
+    // The body of the first section named `name`: false when the index cannot answer, else
+    // true with the body's begin and end, or none when no section has that name.
+    bool scanSections(std::string_view name, std::optional<profile_syntax::Range>& body) const;
+    void indexSections() const;
     void indexKeys(Section& section) const;
-    bool scanKeys(const Section& section, std::string_view key, std::optional<profile_syntax::Range>& value) const;
+    bool scanKeys(profile_syntax::Range body, std::string_view key, std::optional<profile_syntax::Range>& value) const;
     QByteArray bytes_;
-    bool usable_ = true;
-    std::vector<std::unique_ptr<Section>> sections_;  // the first section of each name
-    std::unordered_map<std::string_view, Section*, FoldedHash, FoldedEqual> byName_;
+    qsizetype first_;                    // after a byte-order mark
+    mutable std::atomic<int> asked_{0};  // look-ups so far: the first one scans, the second indexes
+    mutable std::once_flag indexed_;
+    mutable bool usable_ = true;  // set once, by the index's build
+    mutable std::deque<Section> sections_;  // the first section of each name
+    mutable std::unordered_map<std::string_view, Section*, FoldedHash, FoldedEqual> byName_;
 };

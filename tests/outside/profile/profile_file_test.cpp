@@ -242,7 +242,8 @@ TEST_F(ProfileFile, SettledFilesAreReadAsFreshOnes) {
     // name, after a byte-order mark or a lone CR, a header without "]", a section met twice.
     for (const char* f : {"  [P]\r\nk=1\r\n", "x=[P]\r\n[P]\r\nk=2", "\xEF\xBB\xBF[P]\nk=3", "\t[ p ]  junk\rk=4\r[Q]\rk=5",
                           "[P\r\nk=6\r\n[P]\r\nk=7", "[P]\r\n[P]\r\nk=8", "[P]\r\n[k=9\r\n]k=10\n\v [p]\nk=11",
-                          "[Q]\nk=1\n[P]\nK = 12 \nk=13\n[Q]\n[P]k=14", "[P]\n\xE4=1\nk=15\n[Q]\nk=16"})
+                          "[Q]\nk=1\n[P]\nK = 12 \nk=13\n[Q]\n[P]k=14", "[P]\n\xE4=1\nk=15\n[Q]\nk=16",
+                          "[\xC5\xBFpeed]\nk=17\n[Speed]\nk=18"})
         files.emplace_back(f);
     for (int f = 0; f < 200; ++f) {
         QByteArray file;
@@ -277,19 +278,25 @@ TEST_F(ProfileFile, SettledFilesAreReadAsFreshOnes) {
         ASSERT_TRUE(setProfileCodePage(page));
         const QString settled = QStringLiteral("settled%1.ini").arg(i);
         const QString fresh = QStringLiteral("fresh%1.ini").arg(i);
-        read(settled, "P", "k");  // kept from here on
         const auto diskReads = fileBytesDiskReads();
-        if (i < std::size(readCases) && page == std::string_view("Windows-1252")) {
+        const bool asCase = i < std::size(readCases) && page == std::string_view("Windows-1252");
+        if (asCase) {
+            forgetFileBytes(path(settled));
             const ReadCase& c = readCases[i];
             EXPECT_EQ(read(settled, QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.expected)) << c.file;
         }
-        for (int q = 0; q < 12; ++q) {
-            const QString section = decodeProfileText(name());
-            const QString key = decodeProfileText(name());
+        // Every fourth question comes first to a copy read afresh, which scans the headers
+        // for its section; the next ones go to the index of the sections that the second
+        // look-up builds, in sections looked up before and in ones never looked up.
+        for (int q = 0; q < 16; ++q) {
+            if (q % 4 == 0) forgetFileBytes(path(settled));
+            const QString section = q == 0 ? QStringLiteral("Speed") : decodeProfileText(name());
+            const QString key = q == 0 ? QStringLiteral("k") : decodeProfileText(name());
             EXPECT_EQ(read(settled, section, key), read(fresh, section, key))
                 << page << " " << ::testing::PrintToString(files[i].toStdString()) << " [" << section.toStdString() << "] " << key.toStdString();
         }
-        EXPECT_EQ(fileBytesDiskReads(), diskReads + 12) << "the settled copy was not kept";  // the fresh reads only
+        // The settled file read afresh four times (and once for its case), and the fresh reads.
+        EXPECT_EQ(fileBytesDiskReads(), diskReads + 20 + (asCase ? 1 : 0)) << "the settled copy was not kept";
     }
 }
 
