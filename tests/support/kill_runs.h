@@ -5,6 +5,8 @@
 //   TESSARO_KILL_SEED=1234  the seed that a test printed (default: the test's own)
 // The seed in use is printed by each test, so that a failure names the run that replays it.
 #include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -35,5 +37,18 @@ inline uint32_t killSeed(const char* test, uint32_t fallback) {
 
 // A fresh seed from the system's random source, for tests whose moments should differ per run.
 inline uint32_t freshSeed() { return std::random_device{}(); }
+
+// Starts `child` to be killed: under the address sanitizer without its leak check, which runs
+// as the program exits and, cut off there by the kill, leaves a report that it could not stop
+// the program's threads. The programs' leaks are checked where they run to their end.
+inline void startToBeKilled(QProcess& child, const QString& program, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    }
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
+}
 
 }  // namespace kill_runs

@@ -57,7 +57,8 @@ TEST_F(Tables, AKilledImportLeavesTheOldListWithoutItsRecordOrTheNewOneWithIt) {
     for (int i = 0; i < kills; ++i) {
         const int next = 1 - current;
         QProcess child;
-        child.start(QStringLiteral(TESSARO_ADMIN), {"--root=" + file("root"), "brands", "import", file(QString::number(next) + ".csv")});
+        kill_runs::startToBeKilled(child, QStringLiteral(TESSARO_ADMIN),
+                                   {"--root=" + file("root"), "brands", "import", file(QString::number(next) + ".csv")});
         ASSERT_TRUE(child.waitForStarted(10000));
         QThread::usleep(static_cast<unsigned long>(std::uniform_real_distribution<double>(aimUs * 0.7, aimUs * 1.3)(random)));
         child.kill();
