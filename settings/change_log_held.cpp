@@ -32,11 +32,26 @@ QByteArray lineOf(const QJsonObject& object) {
     return checkOf(json) + ' ' + json + '\n';
 }
 
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 QJsonValue flagValue(const std::optional<bool>& flag) { return flag ? QJsonValue(*flag) : QJsonValue(); }
 std::optional<bool> flagOf(const QJsonValue& v) {
     if (!v.isBool()) return std::nullopt;
     return v.toBool();
 }
+
+}  // namespace
 
 QJsonObject objectOf(const Record& r) {
     return QJsonObject{{"at", formatTime(r.when)},  {"panel", r.panel},   {"machine", r.machine},
@@ -61,20 +76,6 @@ Record recordOf(const QJsonObject& o) {
     return r;
 }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-}  // namespace
 
 QString journalOf(const QString& logFile) { return logFile + QStringLiteral(".held"); }
 

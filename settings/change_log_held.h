@@ -11,10 +11,15 @@
 // never appends to a file that another has just taken away.
 #include "settings/change_log.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
 namespace change_log::held {
+
+// A record as the journal's JSON object, and back.
+QJsonObject objectOf(const Record& record);
+Record recordOf(const QJsonObject& object);
 
 // The journal that belongs to a log file (full name).
 QString journalOf(const QString& logFile);

@@ -180,6 +180,10 @@ int runAdminCall(const AdminCall& call, const AdminOutput& output) {
     factories.errorDisplay = [err = output.err, reports] { return std::make_unique<StderrErrorDisplay>(err, reports); };
     factories.messageBox = output.err;
 
+    // An import cut short leaves its record to the next command that reads the list or the log.
+    if (call.command == AdminCall::Command::BrandsImport || call.command == AdminCall::Command::LogList ||
+        call.command == AdminCall::Command::LogExport)
+        settleLeftImports(call, output);
     switch (call.command) {
     case AdminCall::Command::MasterInit: return masterInit(call, output);
     case AdminCall::Command::MasterStatus: return masterStatus(call, output);

@@ -1,10 +1,14 @@
 #include "app/admin/master_commands.h"
 
+#include "app/admin/import_intent.h"
 #include "app/admin/visible_text.h"
 
 #include "outside/brandmaster/brand_master.h"
 #include "outside/brandmaster/copy_mark.h"
 #include "outside/brandmaster/master_schema.h"
+
+#include <QDateTime>
+#include <QUuid>
 
 namespace {
 
@@ -114,25 +118,63 @@ std::vector<Brand> masterBrands(const AdminCall& call, qint64& version) {
 }
 
 int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 version, const std::vector<Brand>& brands,
-                        const AdminOutput& output) {
+                        const change_log::Record& record, const AdminOutput& output) {
     const MasterSettings s = settingsOf(call, output);
     std::vector<MasterBrand> list;
     for (const Brand& b : brands) list.push_back({b.shortName, b.longName, b.company, b.code});
+    // The master is another server: no transaction spans it and the log. The log is made ready
+    // and the record's intent kept beside it before the master is asked (an import whose
+    // record could not be kept is not stored).
+    QString why;
+    const QString log = change_log::openForRecord(why);
+    if (log.isEmpty()) {
+        output.err(QStringLiteral("nothing stored: the change log '%1' can not be written, and an import is stored "
+                                  "only with its record: %2")
+                       .arg(change_log::kFile, why));
+        return 1;
+    }
+    import_intent::Intent intent{QUuid::createUuid().toString(QUuid::WithoutBraces), s.group, version, record};
+    intent.record.when = QDateTime::currentDateTimeUtc();
+    import_intent::Held held(log, intent);
+    if (!held.ok()) {
+        output.err(QStringLiteral("nothing stored: the import's record can not be kept beside the change log '%1': %2")
+                       .arg(change_log::kFile, held.why()));
+        return 1;
+    }
     WriteResult w;
     try {
         auto db = connectMaster(s);
-        w = writeList(*db, s.group, version, list, QStringLiteral("tessaro-admin"));
+        w = writeList(*db, s.group, version, list, import_intent::writerOf(intent));
     } catch (const Failure& f) {
-        output.err(QStringLiteral("nothing stored: ") + f.description());
-        return 1;
+        // The write failed, or only its answer was lost: the master's list tells which.
+        import_intent::Outcome outcome = import_intent::Outcome::NotKnown;
+        MasterList now;
+        try {
+            now = fetchList(*connectMaster(s), s.group);
+            outcome = import_intent::outcomeOf(intent, now.version, now.changedBy);
+        } catch (const Failure&) {
+            output.err(QStringLiteral("not known whether the brand master took the list: %1; the next tessaro-admin "
+                                      "command that reads the brand list or the log asks it again")
+                           .arg(f.description()));
+            return 1;
+        }
+        if (outcome == import_intent::Outcome::NotStored) {
+            held.release();
+            output.err(QStringLiteral("nothing stored: ") + f.description());
+            return 1;
+        }
+        w = {true, now.version};
     }
     if (!w.stored) {
+        held.release();
         output.err(QStringLiteral("nothing stored: the master's list moved on from version %1 to %2 meanwhile; "
                                   "run the import again")
                        .arg(version)
                        .arg(w.version));
         return 1;
     }
+    // A record that not even the log's journal could keep stays in its intent, for the next command.
+    if (import_intent::appendOnce(log, intent.record)) held.release();
     // The copy follows; a copy that cannot be written catches up at the panel's next refresh.
     try {
         storeBrands(database, brands);
@@ -143,4 +185,52 @@ int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 v
                        .arg(f.description()));
     }
     return 0;
+}
+
+void settleLeftImports(const AdminCall& call, const AdminOutput& output) {
+    if (!brandMasterConfigured()) return;
+    QString why;
+    const QString log = resolveInsideRoot(change_log::kFile, why);
+    if (log.isEmpty()) return;
+    import_intent::Left left(log);
+    for (const QString& d : left.damaged())
+        output.err(QStringLiteral("the record of an import can not be read and was set aside as '%1'").arg(d));
+    if (left.intents().empty()) return;
+    const MasterSettings s = settingsOf(call, {[](const QString&) {}, [](const QString&) {}});
+    try {
+        auto db = connectMaster(s);
+        for (std::size_t i = 0; i < left.intents().size(); ++i) {
+            const import_intent::Intent& intent = left.intents()[i];
+            const MasterList now = fetchList(*db, intent.group);
+            const import_intent::Outcome outcome = import_intent::outcomeOf(intent, now.version, now.changedBy);
+            const QString when = change_log::formatTime(intent.record.when);
+            if (outcome != import_intent::Outcome::NotStored &&
+                !import_intent::appendOnce(log, import_intent::recordFor(intent, outcome, now.version)))
+                continue;  // kept for the next command
+            left.settled(i);
+            switch (outcome) {
+            case import_intent::Outcome::Stored:
+                output.err(QStringLiteral("the import cut short at %1 was taken by the brand master: its record is in "
+                                          "the change log now")
+                               .arg(when));
+                break;
+            case import_intent::Outcome::NotStored:
+                output.err(QStringLiteral("the import cut short at %1 was not taken by the brand master: nothing to "
+                                          "record")
+                               .arg(when));
+                break;
+            case import_intent::Outcome::NotKnown:
+                output.err(QStringLiteral("the import cut short at %1 is in the change log, but whether the brand master "
+                                          "took it is not known: its list moved on from version %2 to %3 since")
+                               .arg(when)
+                               .arg(intent.base)
+                               .arg(now.version));
+                break;
+            }
+        }
+    } catch (const Failure& f) {
+        output.err(QStringLiteral("the record of an import cut short waits to be checked against the brand master, "
+                                  "which cannot be reached: %1")
+                       .arg(f.description()));
+    }
 }

@@ -192,19 +192,8 @@ int brandsImport(const AdminCall& call, const QString& database, const AdminOutp
     record.newValue = QStringLiteral("%1 brands").arg(plan.result.size());
     record.sent = true;
     if (toMaster) {
-        // The master is another server: no transaction spans it and the log. The log is made
-        // ready first (an import whose record could not be kept is not stored), and the
-        // record goes in right after, held in the log's journal should the log fail meanwhile.
-        QString why;
-        if (change_log::openForRecord(why).isEmpty()) {
-            output.err(QStringLiteral("nothing stored: the change log '%1' can not be written, and an import is stored "
-                                      "only with its record: %2")
-                           .arg(change_log::kFile, why));
-            return 1;
-        }
-        if (const int code = storeBrandsToMaster(call, database, masterVersion, plan.result, output); code != 0)
+        if (const int code = storeBrandsToMaster(call, database, masterVersion, plan.result, record, output); code != 0)
             return code;
-        change_log::append(record);
     } else {
         try {
             storeBrands(database, plan.result, record);
