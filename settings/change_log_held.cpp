@@ -1,5 +1,7 @@
 #include "settings/change_log_held.h"
 
+#include "outside/profile/file_replace.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,17 +35,6 @@ QByteArray lineOf(const QJsonObject& object) {
 }
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
 
 QJsonValue flagValue(const std::optional<bool>& flag) { return flag ? QJsonValue(*flag) : QJsonValue(); }
 std::optional<bool> flagOf(const QJsonValue& v) {
@@ -145,7 +136,7 @@ bool Journal::append(const std::vector<Record>& records) {
         if (::pread(fd_, &last, 1, size - 1) == 1 && last != '\n') bytes = "\n";
     }
     for (const Record& r : records) bytes += lineOf(objectOf(r));
-    if (!writeAll(fd_, bytes) || ::fdatasync(fd_) != 0) {
+    if (!writeWhole(fd_, bytes) || ::fdatasync(fd_) != 0) {
         error_ = systemError();
         // What did not reach the disk whole is cut off again, so that it is not counted twice.
         if (::ftruncate(fd_, size) == 0) ::fdatasync(fd_);

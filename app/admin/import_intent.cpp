@@ -1,5 +1,6 @@
 #include "app/admin/import_intent.h"
 
+#include "outside/profile/file_replace.h"
 #include "settings/change_log_held.h"
 
 #include <QDir>
@@ -23,17 +24,6 @@ const QString kSuffix = QStringLiteral(".import-");
 const QString kPartial = QStringLiteral(".partial");
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
 
 bool syncFolderOf(const QString& fileName) {
     const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,7 +82,7 @@ Held::Held(const QString& logFile, const Intent& intent) : fileName_(logFile + k
         why_ = systemError();
         return;
     }
-    if (::flock(fd_, LOCK_EX) != 0 || !writeAll(fd_, bytesOf(intent)) || ::fsync(fd_) != 0 ||
+    if (::flock(fd_, LOCK_EX) != 0 || !writeWhole(fd_, bytesOf(intent)) || ::fsync(fd_) != 0 ||
         ::rename(partial.constData(), QFile::encodeName(fileName_).constData()) != 0 || !syncFolderOf(fileName_)) {
         why_ = systemError();
         ::close(fd_);

@@ -163,7 +163,17 @@ int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 v
             output.err(QStringLiteral("nothing stored: ") + f.description());
             return 1;
         }
-        w = {true, now.version};
+        if (outcome == import_intent::Outcome::NotKnown) {
+            // Others wrote the list since: the copy is left to the panel's next refresh.
+            if (import_intent::appendOnce(log, import_intent::recordFor(intent, outcome, now.version))) held.release();
+            output.err(QStringLiteral("not known whether the brand master took the list (%1): its list moved on from "
+                                      "version %2 to %3 meanwhile; recorded as not known")
+                           .arg(f.description())
+                           .arg(version)
+                           .arg(now.version));
+            return 1;
+        }
+        w = {true, now.version};  // the master's changed_by names this import
     }
     if (!w.stored) {
         held.release();

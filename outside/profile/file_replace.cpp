@@ -110,17 +110,6 @@ int createTemporary(int folder, const QByteArray& base, mode_t mode, QByteArray&
     return -1;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 // The replaced file's owner, group and mode on the new one. An owner that may not be set
 // leaves the writer's; the group is still kept when it may be.
 void keepOwnerAndMode(int fd, const struct stat& old) {
@@ -133,6 +122,17 @@ void keepOwnerAndMode(int fd, const struct stat& old) {
 }
 
 }  // namespace
+
+bool writeWhole(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
 
 bool isReplaceTemporary(const QString& base, const QString& entry) {
     return isTemporaryEntry(QFile::encodeName(base), QFile::encodeName(entry).constData());
@@ -170,7 +170,7 @@ bool replaceFileBytes(const QString& fileName, const QByteArray& bytes, int* err
     if (exists) keepOwnerAndMode(fd, old);
     // The lock is held until after the rename, so that no clean-up takes the finished file.
     errno = 0;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0 &&
+    const bool written = writeWhole(fd, bytes) && ::fsync(fd) == 0 &&
                          ::renameat(folder, temporary.constData(), folder, base.constData()) == 0;
     const int number = errno;
     if (!written) {

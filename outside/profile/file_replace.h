@@ -28,6 +28,10 @@
 // false sets the system's error number of the step that failed into `error`, when given.
 bool replaceFileBytes(const QString& fileName, const QByteArray& bytes, int* error = nullptr);
 
+// Writes every byte of `bytes` to `fd` (write(2) again until all of it is taken, and after an
+// interrupted call). False, with errno set, when a write fails or takes nothing.
+bool writeWhole(int fd, const QByteArray& bytes);
+
 // Whether `entry` (a name in the folder) has the shape of a temporary file of the replace of
 // the file named `base` (also a name in the folder).
 bool isReplaceTemporary(const QString& base, const QString& entry);
