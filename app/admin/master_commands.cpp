@@ -1,11 +1,11 @@
 #include "app/admin/master_commands.h"
 
-#include "app/admin/import_intent.h"
 #include "app/admin/visible_text.h"
 
 #include "outside/brandmaster/brand_master.h"
 #include "outside/brandmaster/copy_mark.h"
 #include "outside/brandmaster/master_schema.h"
+#include "settings/master_write_intent.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -133,9 +133,10 @@ int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 v
                        .arg(change_log::kFile, why));
         return 1;
     }
-    import_intent::Intent intent{QUuid::createUuid().toString(QUuid::WithoutBraces), s.group, version, record};
+    master_write_intent::Intent intent{QStringLiteral("tessaro-admin import"), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                       s.group, version, record};
     intent.record.when = QDateTime::currentDateTimeUtc();
-    import_intent::Held held(log, intent);
+    master_write_intent::Held held(log, intent);
     if (!held.ok()) {
         output.err(QStringLiteral("nothing stored: the import's record can not be kept beside the change log '%1': %2")
                        .arg(change_log::kFile, held.why()));
@@ -144,28 +145,28 @@ int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 v
     WriteResult w;
     try {
         auto db = connectMaster(s);
-        w = writeList(*db, s.group, version, list, import_intent::writerOf(intent));
+        w = writeList(*db, s.group, version, list, master_write_intent::writerOf(intent));
     } catch (const Failure& f) {
         // The write failed, or only its answer was lost: the master's list tells which.
-        import_intent::Outcome outcome = import_intent::Outcome::NotKnown;
+        master_write_intent::Outcome outcome = master_write_intent::Outcome::NotKnown;
         MasterList now;
         try {
             now = fetchList(*connectMaster(s), s.group);
-            outcome = import_intent::outcomeOf(intent, now.version, now.changedBy);
+            outcome = master_write_intent::outcomeOf(intent, now.version, now.changedBy);
         } catch (const Failure&) {
             output.err(QStringLiteral("not known whether the brand master took the list: %1; the next tessaro-admin "
                                       "command that reads the brand list or the log asks it again")
                            .arg(f.description()));
             return 1;
         }
-        if (outcome == import_intent::Outcome::NotStored) {
+        if (outcome == master_write_intent::Outcome::NotStored) {
             held.release();
             output.err(QStringLiteral("nothing stored: ") + f.description());
             return 1;
         }
-        if (outcome == import_intent::Outcome::NotKnown) {
+        if (outcome == master_write_intent::Outcome::NotKnown) {
             // Others wrote the list since: the copy is left to the panel's next refresh.
-            if (import_intent::appendOnce(log, import_intent::recordFor(intent, outcome, now.version))) held.release();
+            if (master_write_intent::appendOnce(log, master_write_intent::recordFor(intent, outcome, now.version))) held.release();
             output.err(QStringLiteral("not known whether the brand master took the list (%1): its list moved on from "
                                       "version %2 to %3 meanwhile; recorded as not known")
                            .arg(f.description())
@@ -184,7 +185,7 @@ int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 v
         return 1;
     }
     // A record that not even the log's journal could keep stays in its intent, for the next command.
-    if (import_intent::appendOnce(log, intent.record)) held.release();
+    if (master_write_intent::appendOnce(log, intent.record)) held.release();
     // The copy follows; a copy that cannot be written catches up at the panel's next refresh.
     try {
         storeBrands(database, brands);
@@ -202,7 +203,7 @@ void settleLeftImports(const AdminCall& call, const AdminOutput& output) {
     QString why;
     const QString log = resolveInsideRoot(change_log::kFile, why);
     if (log.isEmpty()) return;
-    import_intent::Left left(log);
+    master_write_intent::Left left(log);
     for (const QString& d : left.damaged())
         output.err(QStringLiteral("the record of an import can not be read and was set aside as '%1'").arg(d));
     if (left.intents().empty()) return;
@@ -210,26 +211,26 @@ void settleLeftImports(const AdminCall& call, const AdminOutput& output) {
     try {
         auto db = connectMaster(s);
         for (std::size_t i = 0; i < left.intents().size(); ++i) {
-            const import_intent::Intent& intent = left.intents()[i];
+            const master_write_intent::Intent& intent = left.intents()[i];
             const MasterList now = fetchList(*db, intent.group);
-            const import_intent::Outcome outcome = import_intent::outcomeOf(intent, now.version, now.changedBy);
+            const master_write_intent::Outcome outcome = master_write_intent::outcomeOf(intent, now.version, now.changedBy);
             const QString when = change_log::formatTime(intent.record.when);
-            if (outcome != import_intent::Outcome::NotStored &&
-                !import_intent::appendOnce(log, import_intent::recordFor(intent, outcome, now.version)))
+            if (outcome != master_write_intent::Outcome::NotStored &&
+                !master_write_intent::appendOnce(log, master_write_intent::recordFor(intent, outcome, now.version)))
                 continue;  // kept for the next command
             left.settled(i);
             switch (outcome) {
-            case import_intent::Outcome::Stored:
+            case master_write_intent::Outcome::Stored:
                 output.err(QStringLiteral("the import cut short at %1 was taken by the brand master: its record is in "
                                           "the change log now")
                                .arg(when));
                 break;
-            case import_intent::Outcome::NotStored:
+            case master_write_intent::Outcome::NotStored:
                 output.err(QStringLiteral("the import cut short at %1 was not taken by the brand master: nothing to "
                                           "record")
                                .arg(when));
                 break;
-            case import_intent::Outcome::NotKnown:
+            case master_write_intent::Outcome::NotKnown:
                 output.err(QStringLiteral("the import cut short at %1 is in the change log, but whether the brand master "
                                           "took it is not known: its list moved on from version %2 to %3 since")
                                .arg(when)

@@ -24,12 +24,12 @@ bool brandMasterConfigured();
 std::vector<Brand> masterBrands(const AdminCall& call, qint64& version);
 // Writes the planned list to the master from `version`, its record into the change log, then
 // the copy ("Parameter\Brand.mdb" at `database`) with its mark. The record's intent is kept
-// beside the log before the master is asked (import_intent.h), so that a kill or a lost answer
+// beside the log before the master is asked (settings/master_write_intent.h), so that a kill or a lost answer
 // leaves the record to the next command, never lost and never twice. Returns the exit code; a
 // list that moved on meanwhile is refused with nothing stored (exit 1).
 int storeBrandsToMaster(const AdminCall& call, const QString& database, qint64 version, const std::vector<Brand>& brands,
                         const change_log::Record& record, const AdminOutput& output);
 // With a master configured: the records of imports that a kill or a lost answer left
-// unsettled, settled against the master's list as it is now (import_intent.h), each said on
+// unsettled, settled against the master's list as it is now (settings/master_write_intent.h), each said on
 // the error output. Left for a later command while the master cannot be reached.
 void settleLeftImports(const AdminCall& call, const AdminOutput& output);

@@ -39,11 +39,11 @@ protected:
         return found;
     }
     QStringList intentsLeft() const {
-        return QDir(file("root/Parameter")).entryList({QStringLiteral("ChangeLog.db.import-*")}, QDir::Files);
+        return QDir(file("root/Parameter")).entryList({QStringLiteral("ChangeLog.db.write-*")}, QDir::Files);
     }
     void writeIntent(const QString& token, qint64 base, const QString& at) const {
-        write("root/Parameter/ChangeLog.db.import-" + token,
-              QStringLiteral("{\"token\":\"%1\",\"group\":\"line1\",\"base\":\"%2\",\"record\":{\"at\":\"%3\","
+        write("root/Parameter/ChangeLog.db.write-" + token,
+              QStringLiteral("{\"writer\":\"tessaro-admin import\",\"token\":\"%1\",\"group\":\"line1\",\"base\":\"%2\",\"record\":{\"at\":\"%3\","
                              "\"panel\":\"\",\"machine\":0,\"level\":0,\"what\":\"brand list\",\"value\":\"tessaro-admin "
                              "brands import 'x.csv'\",\"old\":\"0 brands\",\"new\":\"%1\",\"sent\":true,\"taken\":null,"
                              "\"reported\":\"\"}}")
@@ -121,7 +121,7 @@ TEST_F(MasterImportRecord, ALeftIntentIsSettledFromTheMastersListAsItIsNow) {
     // t3 started from version 3, which the master still has: not taken.
     writeIntent("t3", 3, "2027-01-02T08:00:00.003Z");
     // An intent cut short while it was written: the master was never asked.
-    write("root/Parameter/ChangeLog.db.import-t4.partial", "{\"token\":\"t4\",\"gro");
+    write("root/Parameter/ChangeLog.db.write-t4.partial", "{\"token\":\"t4\",\"gro");
 
     const Outcome first = run({"log", "list"});
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
@@ -145,15 +145,15 @@ TEST_F(MasterImportRecord, ALeftIntentIsSettledFromTheMastersListAsItIsNow) {
     EXPECT_TRUE(intentsLeft().isEmpty());
 
     // A damaged intent is set aside and named; one that cannot be checked waits.
-    write("root/Parameter/ChangeLog.db.import-t5", "not json");
+    write("root/Parameter/ChangeLog.db.write-t5", "not json");
     writeIntent("t6", 3, "2027-01-02T08:00:00.006Z");
     write("root/Parameter/PlantLink.ini",
           QStringLiteral("[BrandMaster]\r\nHosts=127.0.0.1:%1\r\nSslMode=disable\r\n").arg(test_broker::freePort()).toUtf8());
     const Outcome away = run({"log", "list"});
     EXPECT_EQ(away.code, 0) << away.err.toStdString();
-    EXPECT_TRUE(away.err.contains("ChangeLog.db.import-t5.damaged")) << away.err.toStdString();
+    EXPECT_TRUE(away.err.contains("ChangeLog.db.write-t5.damaged")) << away.err.toStdString();
     EXPECT_TRUE(away.err.contains("waits to be checked against the brand master")) << away.err.toStdString();
-    EXPECT_EQ(intentsLeft(), (QStringList{"ChangeLog.db.import-t5.damaged", "ChangeLog.db.import-t6"}));
+    EXPECT_EQ(intentsLeft(), (QStringList{"ChangeLog.db.write-t5.damaged", "ChangeLog.db.write-t6"}));
 }
 
 }  // namespace

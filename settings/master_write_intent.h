@@ -1,14 +1,16 @@
 #pragma once
-// An import to the brand master and its change-log record as one outcome. No transaction spans
-// the master (another server) and the log, so the import writes its intent first: a file
-// beside the log ("ChangeLog.db.import-<token>"), written whole and synced before the master is
-// asked, holding the record, the list's group, the version the import starts from and a token
-// that the master's write carries in its `changed_by`. The import holds the file's lock
-// (flock) until it is done; then the record is appended (the master took the list) or not (it
-// refused), and the file removed.
+// A write to the brand master (tessaro-admin's import, an edit at the panel) and its
+// change-log record as one outcome. No transaction spans the master (another server) and the
+// log, so the writer keeps its intent first: a file beside the log
+// ("ChangeLog.db.write-<token>"), written whole and synced before the master is asked,
+// holding the record, the list's group, the version the write starts from and a token that
+// the master's write carries in its `changed_by` (writerOf()). The writer holds the file's
+// lock (flock) until it is done; then the record is appended (the master took the list) or
+// not (it refused), and the file removed.
 //
-// An intent left by a kill or a lost connection is settled by the next tessaro-admin command
-// that reads the brand list or the log, from the master's list as it is then:
+// An intent left by a kill or a lost answer is settled later (by the next tessaro-admin command
+// that reads the brand list or the log, and at the panel's start), from the master's list as
+// it is then:
 //   - its `changed_by` names the token: the master took the import, and the record goes in;
 //   - its version is the intent's base, or the next version was written by someone else: the
 //     master did not take it, and no record goes in;
@@ -26,16 +28,17 @@
 #include <optional>
 #include <vector>
 
-namespace import_intent {
+namespace master_write_intent {
 
 struct Intent {
-    QString token;  // also in the master's changed_by of the write
+    QString writer;  // who writes: "tessaro-admin import", the panel's name and "edit"
+    QString token;   // a new one per write, also in the master's changed_by
     QString group;
     qint64 base = 0;  // the list's version that the import read
     change_log::Record record;
 };
 
-// The text that the write passes as its writer (`p_by`): the tool and the token.
+// The text that the write passes as its writer (`p_by`): the writer and the token.
 QString writerOf(const Intent& intent);
 
 // An intent written and locked for as long as this lives, then removed (released()).
@@ -89,4 +92,4 @@ private:
     QStringList damaged_;
 };
 
-}  // namespace import_intent
+}  // namespace master_write_intent

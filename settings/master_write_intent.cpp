@@ -1,4 +1,4 @@
-#include "app/admin/import_intent.h"
+#include "settings/master_write_intent.h"
 
 #include "outside/profile/file_replace.h"
 #include "settings/change_log_held.h"
@@ -17,10 +17,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace import_intent {
+namespace master_write_intent {
 namespace {
 
-const QString kSuffix = QStringLiteral(".import-");
+const QString kSuffix = QStringLiteral(".write-");
 const QString kPartial = QStringLiteral(".partial");
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -39,7 +39,8 @@ void removeAndSync(const QString& fileName) {
 }
 
 QByteArray bytesOf(const Intent& intent) {
-    const QJsonObject o{{"token", intent.token},
+    const QJsonObject o{{"writer", intent.writer},
+                        {"token", intent.token},
                         {"group", intent.group},
                         {"base", QString::number(intent.base)},
                         {"record", change_log::held::objectOf(intent.record)}};
@@ -53,6 +54,7 @@ std::optional<Intent> intentOf(const QByteArray& bytes) {
     const QJsonObject o = document.object();
     bool ok = false;
     Intent intent;
+    intent.writer = o.value("writer").toString();
     intent.token = o.value("token").toString();
     intent.group = o.value("group").toString();
     intent.base = o.value("base").toString().toLongLong(&ok);
@@ -68,7 +70,7 @@ bool sameRecord(const change_log::Record& a, const change_log::Record& b) {
 
 }  // namespace
 
-QString writerOf(const Intent& intent) { return QStringLiteral("tessaro-admin import ") + intent.token; }
+QString writerOf(const Intent& intent) { return intent.writer + QLatin1Char(' ') + intent.token; }
 
 Held::Held(const QString& logFile, const Intent& intent) : fileName_(logFile + kSuffix + intent.token) {
     // Written under a name of its own (the token is new) that marks it unfinished, locked
@@ -113,7 +115,7 @@ Outcome outcomeOf(const Intent& intent, qint64 version, const QString& changedBy
 change_log::Record recordFor(const Intent& intent, Outcome outcome, qint64 version) {
     change_log::Record r = intent.record;
     if (outcome == Outcome::NotKnown) {
-        r.reported = QStringLiteral("cut short; whether the master took this import is not known: its list has moved "
+        r.reported = QStringLiteral("cut short; whether the master took this list is not known: its list has moved "
                                     "on from version %1 to %2 since")
                          .arg(intent.base)
                          .arg(version);
@@ -183,4 +185,4 @@ void Left::settled(std::size_t i) {
     fds_[i] = -1;
 }
 
-}  // namespace import_intent
+}  // namespace master_write_intent
