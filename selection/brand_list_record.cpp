@@ -29,10 +29,41 @@ QString shortNames(const Brands& brands) {
 
 BrandListRecord::BrandListRecord(const Selection& list, const QString& fullFileName) : list_(list), file_(fullFileName) {}
 
-BrandListRecord::~BrandListRecord() {
+namespace {
+
+// What every record of a store of the list says: the list's short names as the new value and
+// the operator's level; old value and outcome are the caller's.
+change_log::Record recordOfTheList(const Selection& list, Brands& wanted) {
     change_log::Record r;
     r.what = change_log::what::brandList;
     r.value = QStringLiteral("Parameter\\Brand.mdb");
+    silently([&] { r.level = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger(); });
+    silently([&] {
+        const SelectionState& s = list.state();
+        for (int i = 1; i <= s.Anzahl; ++i) {
+            const BrandRecord& b = s.Liste(i);
+            wanted << QStringList{b.NameKurz, b.NameLang, b.FirmenName, b.Code};
+        }
+    });
+    r.newValue = shortNames(wanted);
+    r.sent = true;
+    return r;
+}
+
+}  // namespace
+
+change_log::Record BrandListRecord::intended(const Selection& list, const QString& fullFileName) {
+    Brands wanted;
+    change_log::Record r = recordOfTheList(list, wanted);
+    Brands before;
+    if (!silently([&] { before = tableBrands(fullFileName); })) r.oldValue = shortNames(before);
+    return r;
+}
+
+BrandListRecord::~BrandListRecord() {
+    Brands wanted;
+    change_log::Record r = recordOfTheList(list_, wanted);
+    r.when = when_;
     Brands before;
     bool read = true;
     if (seen_.before) {
@@ -41,17 +72,6 @@ BrandListRecord::~BrandListRecord() {
         read = !silently([&] { before = tableBrands(file_); });
     }
     r.oldValue = read ? shortNames(before) : QString();
-    silently([&] { r.level = sharedVariableAccess().ReadVariable(ProcessVariable::passwort()).toInteger(); });
-    Brands wanted;
-    silently([&] {
-        const SelectionState& s = list_.state();
-        for (int i = 1; i <= s.Anzahl; ++i) {
-            const BrandRecord& b = s.Liste(i);
-            wanted << QStringList{b.NameKurz, b.NameLang, b.FirmenName, b.Code};
-        }
-    });
-    r.newValue = shortNames(wanted);
-    r.sent = true;
     // A table of more than the list's capacity keeps the rows that the list never held, after
     // the list's own (the store appends nothing then: the list is full or shorter).
     Brands expected = wanted;

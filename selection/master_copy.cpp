@@ -13,6 +13,7 @@
 #include "settings/log_shipping.h"
 
 #include <QSocketNotifier>
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
@@ -209,7 +210,29 @@ qint64 copyVersion(const QString& fileName) {
     return ms.configured() ? readCopyMark(fileName, ms.group).version : 0;
 }
 
-EditResult storeEdit(const SelectionState& s) {
+EditIntent keepEditIntent(const SelectionState& s, change_log::Record record) {
+    EditIntent intent;
+    const MasterSettings ms = settings();
+    QString why;
+    const QString log = change_log::openForRecord(why);
+    if (log.isEmpty()) {
+        intent.why = why;
+        return intent;
+    }
+    intent.when = record.when = QDateTime::currentDateTimeUtc();
+    const master_write_intent::Intent written{ms.panel + QStringLiteral(" edit"),
+                                              QUuid::createUuid().toString(QUuid::WithoutBraces), ms.group,
+                                              s.masterVersion, std::move(record)};
+    intent.writer = master_write_intent::writerOf(written);
+    intent.held = std::make_unique<master_write_intent::Held>(log, written);
+    if (!intent.held->ok()) {
+        intent.why = intent.held->why();
+        intent.held.reset();
+    }
+    return intent;
+}
+
+EditResult storeEdit(const SelectionState& s, const QString& writer) {
     EditResult result;
     const MasterSettings ms = settings();
     if (!ms.configured()) return result;
@@ -219,8 +242,13 @@ EditResult storeEdit(const SelectionState& s) {
         brands.push_back({b.NameKurz, b.NameLang, b.FirmenName, b.Code});
     }
     try {
-        const WriteResult w = withMaster(
-            ms, [&](PgConnection& db) { return writeList(db, ms.group, s.masterVersion, brands, ms.panel); });
+        const WriteResult w = withMaster(ms, [&](PgConnection& db) {
+            result.asked = true;
+            WriteResult written = writeList(db, ms.group, s.masterVersion, brands, writer);
+            if (!written.stored && fetchList(db, ms.group).changedBy.startsWith(writer + QLatin1Char(' ')))
+                written.stored = true;
+            return written;
+        });
         result.outcome = w.stored ? Outcome::Stored : Outcome::Moved;
         result.version = w.version;
     } catch (const Failure& f) {
@@ -228,6 +256,24 @@ EditResult storeEdit(const SelectionState& s) {
         result.reason = f.description();
     }
     return result;
+}
+
+void settleLeftWrites() {
+    const MasterSettings ms = settings();
+    if (!ms.configured()) return;
+    QString log;
+    if (silently([&] { log = sharedFileService().ResolveFileName(change_log::kFile); })) return;
+    master_write_intent::Left left(log);
+    for (std::size_t i = 0; i < left.intents().size(); ++i) {
+        const master_write_intent::Intent& intent = left.intents()[i];
+        MasterList now;
+        if (silently([&] { now = withMaster(ms, [&](PgConnection& db) { return fetchList(db, intent.group); }); })) return;
+        const auto outcome = master_write_intent::outcomeOf(intent, now.version, now.changedBy);
+        if (outcome != master_write_intent::Outcome::NotStored &&
+            !master_write_intent::appendOnce(log, master_write_intent::recordFor(intent, outcome, now.version)))
+            continue;  // kept for a later settlement
+        left.settled(i);
+    }
 }
 
 void noteStored(const QString& fileName, qint64 version) {
@@ -242,6 +288,7 @@ void startListening() {
     st.shipping = std::make_unique<QTimer>();
     QObject::connect(st.shipping.get(), &QTimer::timeout, [] { shipNow(); });
     st.shipping->start(kShipMs);
+    settleLeftWrites();  // before the shipping: a record that a kill left goes with the others
     shipNow();
     if (connectListener())
         refreshNow();  // the panel's start: the copy catches up at once

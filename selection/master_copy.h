@@ -14,7 +14,13 @@
 // an edit is refused with a box that says why, and the copy stays as it is.
 //
 // Without a master configured every function here does nothing and tries no connection.
+#include "settings/change_log.h"
+#include "settings/master_write_intent.h"
+
+#include <QDateTime>
 #include <QString>
+
+#include <memory>
 
 class Procedure;
 struct SelectionState;
@@ -39,9 +45,27 @@ struct EditResult {
     Outcome outcome = Outcome::NoMaster;
     qint64 version = 0;  // Stored: the new version; Moved: the master's current one
     QString reason;      // Unreachable: why
+    bool asked = false;  // the write was sent (Unreachable: the master may have taken it)
 };
-// Writes the list of `s` to the master, from version `s.masterVersion`.
-EditResult storeEdit(const SelectionState& s);
+// The intent of an edit's write, kept beside the change log before the master is asked
+// (settings/master_write_intent.h): its record's time is the edit's record's, so that the record
+// goes in once whether the edit or a later settlement appends it. `held` is empty, with `why`,
+// when the intent could not be kept (the edit is then not stored).
+struct EditIntent {
+    std::unique_ptr<master_write_intent::Held> held;
+    QString writer;  // what the master keeps in changed_by: the panel's name, "edit" and the token
+    QDateTime when;
+    QString why;
+};
+EditIntent keepEditIntent(const SelectionState& s, change_log::Record record);
+// Writes the list of `s` to the master, from version `s.masterVersion`, as `writer`. A write
+// refused as moved on whose changed_by names `writer` was this one (its answer lost, and the
+// statement sent again on a new connection): stored.
+EditResult storeEdit(const SelectionState& s, const QString& writer);
+// Settles the intents of writes to the master that a kill or a lost answer left: at the
+// panel's start and before an edit goes to the master (master_write_intent.h). Intents that
+// cannot be checked now wait.
+void settleLeftWrites();
 // After the copy was written from an edit that the master stored: notes the version.
 void noteStored(const QString& fileName, qint64 version);
 

@@ -24,6 +24,7 @@ constexpr int kStoredExceptText = 209;
 constexpr int kStayedText = 210;
 constexpr int kMasterAwayText = 240;
 constexpr int kMasterMovedText = 241;
+constexpr int kNoRecordText = 242;
 
 }  // namespace
 
@@ -54,8 +55,27 @@ void Selection::ListeSpeichern() {
     }
     const QString fileName = HoleDateiNamen(kBrandDatabase);
     // With a brand master the edit goes there first, from the version that the list was read
-    // at: the copy follows only what the master took.
-    const master_copy::EditResult master = master_copy::storeEdit(*this);
+    // at: the copy follows only what the master took. Its record's intent is kept first, so
+    // that a stop between the master's commit and the record leaves the record to be settled.
+    master_copy::EditIntent intent;
+    if (master_copy::configured()) {
+        master_copy::settleLeftWrites();
+        intent = master_copy::keepEditIntent(*this, BrandListRecord::intended(*this, fileName));
+        if (!intent.held) {
+            MsgBox(libraryText(kNoRecordText, QStringLiteral("The brand list is not stored, as its record cannot be "
+                                                             "kept beside the change log: %1"))
+                       .arg(intent.why) +
+                   QLatin1Char('\n') +
+                   libraryText(kStayedText, QStringLiteral("The brands in the database stay as they were.")));
+            return;
+        }
+    }
+    // A write sent that found the master unreachable keeps the intent: should only the answer
+    // have been lost, the settlement finds the edit on the master and records it.
+    const master_copy::EditResult master = master_copy::storeEdit(*this, intent.writer);
+    if (intent.held && (master.outcome == master_copy::Outcome::Moved ||
+                        (master.outcome == master_copy::Outcome::Unreachable && !master.asked)))
+        intent.held->release();
     if (master.outcome == master_copy::Outcome::Unreachable) {
         MsgBox(libraryText(kMasterAwayText, QStringLiteral("The brand list is kept on the plant's brand master, which "
                                                            "cannot be reached, so it is not stored: %1"))
@@ -70,7 +90,15 @@ void Selection::ListeSpeichern() {
         master_copy::refresh(fileName, p);
         return;
     }
+    // The intent goes once the record is kept (after the record's own destructor below).
+    struct ReleasedAfterTheRecord {
+        master_write_intent::Held* held;
+        ~ReleasedAfterTheRecord() {
+            if (held && change_log::heldInMemory() == 0) held->release();
+        }
+    } released{intent.held.get()};
     BrandListRecord protokoll(*this, fileName);  // the change log's record, after the store
+    if (intent.held) protokoll.setTime(intent.when);
     const BrandTableWrite outcome = writeBrandTable(fileName, *this, p, &protokoll.seen());
     // The list closes after Ok either way: what did not reach the database must not go
     // unseen in the error display alone.

@@ -8,6 +8,7 @@
 #include "tests/selection/selection_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 #include <chrono>
 
@@ -177,6 +178,52 @@ TEST_F(MasterCopy, ThePanelsChangeLogReachesTheMaster) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].panel, QStringLiteral("panel-1"));
     EXPECT_EQ(records[0].newValue, QStringLiteral("45"));
+}
+
+// An edit's record goes into the log once, and its intent is gone; an intent that a stop
+// between the master's commit and the record left is recorded at the panel's next start, and
+// one whose write the master never took is dropped without a record.
+TEST_F(MasterCopy, AnEditIsRecordedOnceAndAStoppedOnesRecordAtTheNextStart) {
+    const QString log = install.dir.filePath(QStringLiteral("Parameter/ChangeLog.db"));
+    const auto brandListRecords = [&] { return change_log::read(log, std::nullopt, change_log::what::brandList); };
+    const auto intentsLeft = [&] {
+        return QDir(install.dir.filePath(QStringLiteral("Parameter"))).entryList({QStringLiteral("ChangeLog.db.write-*")});
+    };
+    otherPanelWrites(master_test::brands(4));
+    startEdit();
+    click(control().Auswahl(2));
+    click(control().Loeschen);
+    click(control().Ok);
+    ASSERT_EQ(master().version, 2);
+    EXPECT_TRUE(master().changedBy.startsWith(QLatin1String("panel-1 edit "))) << master().changedBy.toStdString();
+    ASSERT_EQ(brandListRecords().size(), 1u);
+    EXPECT_TRUE(brandListRecords()[0].taken.value_or(false));
+    EXPECT_TRUE(intentsLeft().isEmpty()) << intentsLeft().join(' ').toStdString();
+
+    // Two intents as a stop leaves them: t1's write reached the master, t2's did not.
+    control_.reset();
+    master_copy::reset();
+    const auto intent = [&](const char* token, qint64 base, const char* at) {
+        install.write(QStringLiteral("Parameter/ChangeLog.db.write-") + QLatin1String(token),
+                      QStringLiteral("{\"writer\":\"panel-1 edit\",\"token\":\"%1\",\"group\":\"line1\",\"base\":\"%2\","
+                                     "\"record\":{\"at\":\"%3\",\"panel\":\"\",\"machine\":0,\"level\":5,\"what\":\"brand "
+                                     "list\",\"value\":\"Parameter\\\\Brand.mdb\",\"old\":\"3: x\",\"new\":\"%1\",\"sent\":true,"
+                                     "\"taken\":null,\"reported\":\"\"}}")
+                          .arg(QLatin1String(token))
+                          .arg(base)
+                          .arg(QLatin1String(at))
+                          .toUtf8());
+    };
+    intent("t1", 2, "2027-01-02T08:00:00.001Z");
+    ASSERT_TRUE(writeList(*connect(panel()), kGroup, 2, master_test::brands(2), QStringLiteral("panel-1 edit t1")).stored);
+    intent("t2", 3, "2027-01-02T08:00:00.002Z");
+    control();  // the panel starts again
+    const auto records = brandListRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].newValue, QStringLiteral("t1"));  // oldest first: its time is the intent's
+    EXPECT_EQ(records[0].when, change_log::parseTime(QStringLiteral("2027-01-02T08:00:00.001Z")));
+    EXPECT_TRUE(intentsLeft().isEmpty()) << intentsLeft().join(' ').toStdString();
+    EXPECT_TRUE(recorders.boxes->isEmpty()) << recorders.boxes->join('\n').toStdString();
 }
 
 // Without a [BrandMaster] section nothing is tried: the panel's own file is the list.
