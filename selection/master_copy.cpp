@@ -12,10 +12,10 @@
 #include "settings/change_log.h"
 #include "settings/log_shipping.h"
 
-#include <QSocketNotifier>
-#include <QUuid>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QUuid>
 #include <memory>
 
 namespace master_copy {
