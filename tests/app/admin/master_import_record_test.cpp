@@ -68,7 +68,7 @@ TEST_F(MasterImportRecord, AKilledImportLeavesTheMastersOldListWithoutARecordOrT
     qint64 version = fetchList(*connect(panel()), QStringLiteral("line1")).version;
     ASSERT_EQ(version, 4);
 
-    const int kills = std::max(10, kill_runs::killCount() / 2);
+    const int kills = kill_runs::killCount();
     std::mt19937 random{kill_runs::killSeed("MasterImportRecord", kill_runs::freshSeed())};
     int keptOld = 0, tookNew = 0, settledByTheNext = 0;
     double aimUs = runMs * 800.0;  // follows the store, as in the import kill test without a master
