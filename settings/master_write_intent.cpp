@@ -8,13 +8,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace master_write_intent {
@@ -131,9 +131,12 @@ bool appendOnce(const QString& logFile, const change_log::Record& record) {
         } catch (...) {  // an unreadable log: the append below says why
         }
     }
-    change_log::held::Journal journal(change_log::held::journalOf(logFile), false);
-    if (!there && journal.open()) {
-        for (const change_log::Record& r : journal.read().records) there |= sameRecord(r, record);
+    if (!there) {
+        // Closed (and its lock given up) before the append, which takes the journal's lock itself.
+        change_log::held::Journal journal(change_log::held::journalOf(logFile), false);
+        if (journal.open()) {
+            for (const change_log::Record& r : journal.read().records) there |= sameRecord(r, record);
+        }
     }
     if (there) return true;
     return change_log::append(record) || change_log::heldInMemory() == 0;
@@ -147,7 +150,10 @@ Left::Left(const QString& logFile) {
         const QString fileName = log.absoluteDir().filePath(entry);
         const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // an import that is still running
+        // Held by a write that is still running, or removed by one that just ended (it was
+        // opened here before its removal): not to be settled.
+        struct stat info {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink == 0) {
             ::close(fd);
             continue;
         }

@@ -122,6 +122,8 @@ TEST_F(MasterImportRecord, ALeftIntentIsSettledFromTheMastersListAsItIsNow) {
     writeIntent("t3", 3, "2027-01-02T08:00:00.003Z");
     // An intent cut short while it was written: the master was never asked.
     write("root/Parameter/ChangeLog.db.write-t4.partial", "{\"token\":\"t4\",\"gro");
+    // The journal of held-back records is there (as after any outage of the log), empty.
+    write("root/Parameter/ChangeLog.db.held", "");
 
     const Outcome first = run({"log", "list"});
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
