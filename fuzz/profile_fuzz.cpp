@@ -3,6 +3,8 @@
 // as a read drops them), and writing the same entry again leaves the same bytes.
 //   input: section \0 key \0 value \0 file content
 #include "fuzz/fuzz_input.h"
+#include "outside/profile/code_page.h"
+#include "outside/profile/profile_index.h"
 #include "outside/profile/profile_file.h"
 
 #include <QFile>
@@ -61,6 +63,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString buffer;
     GetPrivateProfileString(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]), QStringLiteral("d"), buffer, 255, file);
     GetPrivateProfileString(section, key, QString(), buffer, 0, file);
+
+    // The index that a settled file is read through: its first look-up scans the headers, a
+    // later one uses the index of the sections, and a second one in a section the index of its
+    // keys. Where a path answers (else the caller reads line by line), it must find what the
+    // line-by-line reading of the file finds.
+    const QByteArray& bytes = p[3];
+    const std::pair<QString, QString> questions[] = {{QString::fromLatin1(p[0]), QString::fromLatin1(p[1])},
+                                                     {section, key},
+                                                     {QString::fromLatin1(p[1]), QString::fromLatin1(p[0])}};
+    for (const auto& [s, k] : questions) {
+        QString fresh;
+        GetPrivateProfileString(s, k, QStringLiteral("<missing>"), fresh, 1u << 20, file);
+        const ProfileIndex scanned(bytes);
+        const ProfileIndex indexed(bytes);
+        std::optional<profile_syntax::Range> unused;
+        indexed.find(QStringLiteral("another"), k, unused);  // the first look-up: a scan
+        indexed.find(s, QStringLiteral("another"), unused);  // the section's first: a scan of it
+        for (const ProfileIndex* index : {&scanned, &indexed}) {
+            std::optional<profile_syntax::Range> at;
+            if (!index->find(s, k, at)) continue;
+            const QString found = at ? readsAs(decodeProfileText(bytes.mid(at->begin, at->end - at->begin)))
+                                     : QStringLiteral("<missing>");
+            fuzz::check(found == fresh, index == &scanned ? "index's scan" : "index", found.toUtf8() + " / " + fresh.toUtf8());
+        }
+    }
     if (section.isEmpty() || key.isEmpty()) return 0;
 
     fuzz::check(WritePrivateProfileString(section, key, value, file) != 0, "write refused");
