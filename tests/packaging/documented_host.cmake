@@ -6,13 +6,7 @@
 # cmake -DBUILD_DIR=... -DDOC=... -DEXAMPLE_FORM=... -DGENERATOR=... [-DHOST_LINK_FLAGS=...] -P documented_host.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
-set(temp /tmp)
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-  set(temp "$ENV{TMPDIR}")
-endif()
-string(RANDOM LENGTH 8 tag)
-set(WORK_DIR ${temp}/tessaro-documented-host-${tag})
-set(prefix ${WORK_DIR}/prefix)
+work_dir(documented-host)
 
 file(READ ${DOC} doc)
 string(FIND "${doc}" "## A host application" at)

@@ -13,13 +13,7 @@
 #       -P global_namespace.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
-set(temp /tmp)
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-  set(temp "$ENV{TMPDIR}")
-endif()
-string(RANDOM LENGTH 8 tag)
-set(WORK_DIR ${temp}/tessaro-global-names-${tag})
-set(prefix ${WORK_DIR}/prefix)
+work_dir(global-names)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 # Every installed header, whatever the installation lists today.

@@ -7,3 +7,16 @@ function(run)
   endif()
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
+
+# work_dir(NAME): sets WORK_DIR to a new folder name for this run, tessaro-NAME-<random>, in
+# TMPDIR when that is a folder, else in /tmp, and prefix to its subfolder "prefix" (the
+# installation the test builds against).
+macro(work_dir name)
+  set(temp /tmp)
+  if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+    set(temp "$ENV{TMPDIR}")
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(WORK_DIR ${temp}/tessaro-${name}-${tag})
+  set(prefix ${WORK_DIR}/prefix)
+endmacro()
