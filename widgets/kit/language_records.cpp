@@ -1,29 +1,13 @@
 #include "widgets/kit/language_records.h"
 
+#include "outside/profile/code_page.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 
 namespace tessaro::language {
 namespace {
-
-// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); the five unassigned bytes keep
-// their Latin-1 control characters, as Windows itself maps them.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromWindows1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
 
 // Lone CRs and CR LF pairs become LF, so that the reader knows one line end.
 QString withLineFeeds(const QString& text) {
@@ -84,7 +68,7 @@ QString decodeTable(const QByteArray& bytes, bool* ansi) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8(bytes);
         if (utf8.hasError()) {
-            text = fromWindows1252(bytes);
+            text = decodeWindows1252(bytes);
             if (ansi) *ansi = true;
         }
     }
